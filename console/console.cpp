@@ -1,0 +1,78 @@
+#include "console/console.h"
+
+namespace dalvo {
+
+bool Console::KeyAvailable() {
+  if (keys_.empty()) {
+    device_.Show(screen_);
+    device_.CollectKeys(keys_, device_.Now());
+  }
+  return !keys_.empty();
+}
+
+void Console::WaitForKey() {
+  while (keys_.empty()) {
+    device_.Show(screen_);
+    device_.CollectKeys(keys_, std::nullopt);
+  }
+}
+
+std::uint8_t Console::ReadKey() {
+  WaitForKey();
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void Console::Delay(int milliseconds) {
+  device_.Show(screen_);
+  const TimePoint deadline = device_.Now() + std::chrono::milliseconds(milliseconds);
+  device_.SleepUntil(deadline);
+}
+
+namespace {
+
+bool IsPrintable(std::uint8_t key) { return key >= 32 && key != 127; }
+
+}  // namespace
+
+std::string Console::ReadLine() {
+  const int start_column = screen_.CursorColumn();
+  const int start_row = screen_.CursorRow();
+  std::string line;
+  for (;;) {
+    const std::uint8_t key = ReadKey();
+    if (key == kKeyEnter) {
+      screen_.LineBreak();
+      return line;
+    }
+    if (key == kKeyExtended) {
+      ReadKey();  // the scan code of an arrow or function key means nothing here
+    } else if (key == kKeyBackspace) {
+      if (!line.empty()) {
+        EraseEcho(line.size() - 1, start_column, start_row);
+        line.pop_back();
+      }
+    } else if (key == kKeyEscape) {
+      if (!line.empty()) EraseEcho(0, start_column, start_row);
+      line.clear();
+    } else if (IsPrintable(key) && line.size() < kLineInputLength) {
+      line.push_back(static_cast<char>(key));
+      screen_.WriteChar(key);
+    }
+  }
+}
+
+// Blanks the echo from character `keep` on and leaves the cursor where that character stood.
+void Console::EraseEcho(std::size_t keep, int start_column, int start_row) {
+  const int first = (start_row - 1) * kScreenColumns + (start_column - 1) + static_cast<int>(keep);
+  const int end = (screen_.CursorRow() - 1) * kScreenColumns + (screen_.CursorColumn() - 1);
+  auto place = [this](int offset) {
+    screen_.PlaceCursor(offset % kScreenColumns + 1, offset / kScreenColumns + 1);
+  };
+  place(first);
+  for (int offset = first; offset < end; ++offset) screen_.WriteChar(' ');
+  place(first);
+}
+
+}  // namespace dalvo

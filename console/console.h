@@ -1,0 +1,70 @@
+// The text console as the game uses it: drawing into the screen model, the key queue with a
+// test that does not take a key, line input with echo, delays, the speaker and the way out.
+// The screen is shown through the device whenever the program waits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace dalvo {
+
+inline constexpr std::size_t kLineInputLength = 126;
+
+class Console {
+ public:
+  explicit Console(Device& device) : device_(device) {}
+
+  const Screen& screen() const { return screen_; }
+  Device& device() { return device_; }
+
+  void PlaceCursor(int column, int row) { screen_.PlaceCursor(column, row); }
+  void SetForeground(int colour) { screen_.SetForeground(colour); }
+  void SetBackground(int colour) { screen_.SetBackground(colour); }
+  void SetColours(int foreground, int background) {
+    SetForeground(foreground);
+    SetBackground(background);
+  }
+  void ClearScreen() { screen_.Clear(); }
+  void Write(std::string_view text) { screen_.Write(text); }
+  void WriteChar(std::uint8_t character) { screen_.WriteChar(character); }
+  void WriteNumber(int value) { screen_.WriteNumber(value); }
+  void LineBreak() { screen_.LineBreak(); }
+  void WriteAt(int column, int row, std::string_view text) {
+    PlaceCursor(column, row);
+    Write(text);
+  }
+
+  // True when a key is waiting; the key stays for the next read.
+  bool KeyAvailable();
+  // Blocks until a key is waiting, without taking it.
+  void WaitForKey();
+  // Blocks until a key is waiting and takes it.
+  std::uint8_t ReadKey();
+  // Reads a line with echo: printable characters are echoed and kept up to 126, Backspace
+  // removes the last, ESC the whole line; ENTER ends it and moves to the next row.
+  std::string ReadLine();
+
+  void Delay(int milliseconds);
+  void Sound(int hertz) { device_.ToneOn(hertz); }
+  void NoSound() { device_.ToneOff(); }
+  TimeOfDay LocalTime() { return device_.LocalTime(); }
+
+  [[noreturn]] void Exit(int status) { device_.Exit(status, {}); }
+  [[noreturn]] void ExitWithError(int status, std::string_view message) {
+    device_.Exit(status, message);
+  }
+
+ private:
+  void EraseEcho(std::size_t length_before, int start_column, int start_row);
+
+  Device& device_;
+  Screen screen_;
+  KeyQueue keys_;
+};
+
+}  // namespace dalvo

@@ -1,0 +1,47 @@
+// What the console needs from the machine: a place to show the screen, keys, a clock,
+// sleeps, the speaker and a way out. The terminal device and the scripted test device
+// implement it; nothing above the console sees either.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace dalvo {
+
+using Clock = std::chrono::steady_clock;
+using TimePoint = Clock::time_point;
+using KeyQueue = std::deque<std::uint8_t>;
+
+struct TimeOfDay {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int hundredths = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Makes what the player sees equal to `screen`. Called before every wait.
+  virtual void Show(const Screen& screen) = 0;
+  // Appends the keys that have arrived to `queue` as game key codes. Waits for at least
+  // one key until `deadline` (none: for ever; a deadline already past: not at all).
+  virtual void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) = 0;
+  virtual TimePoint Now() = 0;
+  // Sleeps to an absolute deadline; keys typed meanwhile stay for the next collect.
+  virtual void SleepUntil(TimePoint deadline) = 0;
+  virtual void ToneOn(int hertz) = 0;
+  virtual void ToneOff() = 0;
+  virtual TimeOfDay LocalTime() = 0;
+  // Ends the program: gives the terminal back, prints `message` (if any) on its own line to
+  // standard error and exits with `status`.
+  [[noreturn]] virtual void Exit(int status, std::string_view message) = 0;
+};
+
+}  // namespace dalvo

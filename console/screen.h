@@ -1,0 +1,59 @@
+// The exact model of the 80 x 25 text screen: a code page 437 character and a colour pair
+// per cell, the cursor and the current colours, with the placement rules of the PC console.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace dalvo {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  // Columns and rows are 1-based, column first.
+  const Cell& At(int column, int row) const { return cells_[Offset(column, row)]; }
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
+  std::uint8_t Foreground() const { return foreground_; }
+  std::uint8_t Background() const { return background_; }
+
+  void SetForeground(int colour) { foreground_ = static_cast<std::uint8_t>(colour & 15); }
+  // A background keeps only its low three bits, so 15 shows as 7 (light grey).
+  void SetBackground(int colour) { background_ = static_cast<std::uint8_t>(colour & 7); }
+  // A placement outside the screen is ignored: the cursor stays where it was.
+  void PlaceCursor(int column, int row);
+  // Fills the screen with spaces in the current colours; the cursor goes to 1, 1.
+  void Clear();
+  // Writes at the cursor and leaves the cursor behind the text; a write past column 80
+  // continues on the next row, and past the last row the screen scrolls up.
+  void WriteChar(std::uint8_t character);
+  void Write(std::string_view text);
+  void WriteNumber(int value);
+  void LineBreak();
+
+  bool operator==(const Screen&) const = default;
+
+ private:
+  static std::size_t Offset(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
+  }
+  void NextRow();
+
+  std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  int column_ = 1;
+  int row_ = 1;
+  std::uint8_t foreground_ = 7;
+  std::uint8_t background_ = 0;
+};
+
+}  // namespace dalvo

@@ -1,0 +1,74 @@
+// A device for tests and replays: a virtual clock that a delay advances at once, keys
+// scripted ahead (optionally due at a virtual time), a record of tones and of every shown
+// screen. The program's exit becomes a ProgramExit exception; waiting for a key when the
+// script has none left becomes ScriptExhausted, so a test can stop a game anywhere.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/device.h"
+
+namespace dalvo {
+
+struct ProgramExit {
+  int status = 0;
+  std::string message;
+};
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script ran out while the game waited") {}
+};
+
+struct ToneEvent {
+  std::chrono::milliseconds at{};  // virtual time since the device was made
+  int hertz = 0;                   // 0: the tone stops
+};
+
+class ScriptedDevice : public Device {
+ public:
+  using Millis = std::chrono::milliseconds;
+
+  // Keys are game key codes: bytes, an extended key as 0 then its scan code.
+  void Type(std::string_view keys) { TypeAt(elapsed_, keys); }
+  void TypeAt(Millis due, std::string_view keys);
+  void PressExtended(std::uint8_t scan) { PressExtendedAt(elapsed_, scan); }
+  void PressExtendedAt(Millis due, std::uint8_t scan);
+  void SetTimeOfDay(TimeOfDay time) { time_of_day_ = time; }
+  std::size_t PendingKeys() const { return script_.size() - next_key_; }
+
+  Millis Elapsed() const { return elapsed_; }
+  const std::vector<ToneEvent>& Tones() const { return tones_; }
+  int ClicksSounded() const;  // tone starts recorded so far
+  int ShowCount() const { return show_count_; }
+  const Screen& LastShown() const { return last_shown_; }
+
+  void Show(const Screen& screen) override;
+  void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;
+  TimePoint Now() override { return TimePoint{} + elapsed_; }
+  void SleepUntil(TimePoint deadline) override;
+  void ToneOn(int hertz) override { tones_.push_back({elapsed_, hertz}); }
+  void ToneOff() override { tones_.push_back({elapsed_, 0}); }
+  TimeOfDay LocalTime() override { return time_of_day_; }
+  [[noreturn]] void Exit(int status, std::string_view message) override;
+
+ private:
+  struct ScriptedKey {
+    Millis due;
+    std::uint8_t code;
+  };
+  void AdvanceTo(TimePoint when);
+
+  std::vector<ScriptedKey> script_;
+  std::size_t next_key_ = 0;
+  Millis elapsed_{0};
+  std::vector<ToneEvent> tones_;
+  TimeOfDay time_of_day_{12, 0, 0, 0};
+  Screen last_shown_;
+  int show_count_ = 0;
+};
+
+}  // namespace dalvo

@@ -1,0 +1,15 @@
+// The real terminal: ncurses with wide characters shows the screen model, reads keys as game
+// key codes, sleeps to absolute deadlines and gives the terminal back on every way out.
+#pragma once
+
+#include <memory>
+
+#include "console/device.h"
+
+namespace dalvo {
+
+// Starts full-screen mode on the controlling terminal. When standard input or output is not a
+// terminal, prints one line to standard error and exits with a non-zero status.
+std::unique_ptr<Device> OpenTerminalDevice();
+
+}  // namespace dalvo

@@ -1,0 +1,15 @@
+// The five dice at the left of the playing screen, each a 5 x 5 double-line box with pips,
+// white on blue, at columns 1, 7, 13, 19 and 25 of rows BaseRow to BaseRow + 4.
+#pragma once
+
+#include "state/game.h"
+
+namespace dalvo {
+
+// Draws `face` (0 = empty box) at DieColumn, BaseRow; a face outside 0..6 writes nothing.
+void DrawDie(Game& game, Integer face);
+void DrawAllDice(Game& game);
+// The current player's dice become 0 and show as five empty boxes.
+void BlankDice(Game& game);
+
+}  // namespace dalvo

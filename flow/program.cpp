@@ -1,0 +1,76 @@
+#include "flow/program.h"
+
+#include "dice/dice_display.h"
+#include "flow/main_menu.h"
+#include "flow/player_entry.h"
+#include "flow/turns.h"
+#include "highscores/high_score_file.h"
+#include "highscores/merge.h"
+#include "highscores/top_twenty.h"
+#include "scorecard/card_display.h"
+#include "screens/title.h"
+
+namespace dalvo {
+
+namespace {
+
+std::uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
+  return static_cast<std::uint32_t>(
+      ((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths);
+}
+
+void StartUp(Game& game, int word_count) {
+  GameState& state = game.state;
+  state.SortDiceOption = static_cast<Integer>(word_count);
+  ResetGameState(state);
+  LoadHighScores(game);  // creates the file from the cleared table when it is missing
+  game.random.Seed(SeedFromTimeOfDay(game.console.LocalTime()));
+  state.PlayerCount = 4;
+  state.TurnNumber = 1;
+  TitleScreen(game);  // the key that ends the title is the menu's first key
+  game.console.SetColours(14, 0);
+  game.console.ClearScreen();
+}
+
+// Every player's name, empty dice and empty card, drawn over one another; this also blanks
+// the dice of every player and leaves BaseRow at 8 for the first turn.
+void DrawOpeningScreens(Game& game) {
+  GameState& state = game.state;
+  for (state.CurrentPlayer = 1; state.CurrentPlayer <= state.PlayerCount; ++state.CurrentPlayer) {
+    DrawPlayerName(game);
+    BlankDice(game);
+    DrawScoreCard(game);
+  }
+  state.CurrentPlayer = state.PlayerCount;
+}
+
+}  // namespace
+
+int RunProgram(Game& game, int word_count) {
+  GameState& state = game.state;
+  Console& console = game.console;
+  StartUp(game, word_count);
+  for (;;) {
+    ResetGameState(state);
+    LoadHighScores(game);
+    MainMenu(game);
+    if (state.QuitRequested) return 0;
+    EnterPlayers(game);
+    console.SetBackground(0);
+    console.ClearScreen();
+    console.SetForeground(14);
+    DrawOpeningScreens(game);
+    PlayGame(game);
+    if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
+    MergeHighScores(game);
+    // Row BaseRow + 24 lies below the screen, so the placement is ignored and the message
+    // continues the last player's name on row 6, in its cyan on black.
+    console.PlaceCursor(8, state.BaseRow + 24);
+    console.Write("    Press any key to continue.");
+    console.ReadKey();
+    ShowTopTwenty(game);
+    SaveHighScores(game);
+  }
+}
+
+}  // namespace dalvo

@@ -1,0 +1,5 @@
+// STUB: replaced by the real implementation.
+#include "scorecard/card_display.h"
+namespace dalvo {
+void DrawScoreCard(Game&) {}
+}  // namespace dalvo

@@ -1,0 +1,15 @@
+// The highlight with which a player picks the cell that takes the roll.
+#pragma once
+
+#include "state/game.h"
+
+namespace dalvo {
+
+// Writes the placement prompt, moves the highlight with the arrows from cell 1 and returns
+// on ENTER with the chosen cell in CursorCell.
+void ChooseCell(Game& game);
+// Draws one cell of the current player at its place in the current colours; a cell outside
+// 1..39 draws nothing.
+void DrawCell(Game& game, int cell);
+
+}  // namespace dalvo

@@ -1,0 +1,16 @@
+// What a roll earns in a cell: the row rules, refusals, the five-of-a-kind additions and
+// the wildcard.
+#pragma once
+
+#include <array>
+
+#include "state/game.h"
+
+namespace dalvo {
+
+// Enters the current player's dice (ascending) into CursorCell, or refuses it through
+// PlacementRejected; may raise or clear WildcardPending; then recomputes the totals and
+// redraws the card, except after refusing a used five-of-a-kind cell that holds 0.
+void ScoreChosenCell(Game& game);
+
+}  // namespace dalvo

@@ -1,0 +1,19 @@
+// A player's totals: top and bottom sections, the bonus, column and combined totals, and
+// the grand total, which is never stored.
+#pragma once
+
+#include "state/game.h"
+
+namespace dalvo {
+
+inline constexpr Integer kTopBonus = 35;
+inline constexpr Integer kTopBonusThreshold = 62;  // the bonus needs more than this
+
+// Top and bottom totals and the bonus of the current player's three columns.
+void UpdateSectionTotals(Game& game);
+// The section totals, then the column and combined totals of the current player.
+void UpdateColumnTotals(Game& game);
+// The sum of a player's three combined totals: the player's score.
+int GrandTotal(const GameState& state, int player);
+
+}  // namespace dalvo

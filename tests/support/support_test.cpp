@@ -1,0 +1,39 @@
+// The shared fixtures themselves (kept in a _test file so the test binary picks them up).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "support/test_game.h"
+
+namespace dalvo::testing {
+
+std::string RowText(const Screen& screen, int row, int column, int length) {
+  std::string text;
+  const int last = length < 0 ? kScreenColumns : column + length - 1;
+  for (int c = column; c <= last && c <= kScreenColumns; ++c) {
+    text.push_back(static_cast<char>(screen.At(c, row).character));
+  }
+  return text;
+}
+
+std::string ScreenDump(const Screen& screen) {
+  std::string dump;
+  for (int row = 1; row <= kScreenRows; ++row) dump += RowText(screen, row) + "\n";
+  return dump;
+}
+
+TestGame::TestGame(std::uint32_t seed) {
+  game.random.Seed(seed);
+  std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  directory_ = pattern;
+  game.high_score_path = directory_ + "/3dviscor.dat";
+}
+
+TestGame::~TestGame() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+}  // namespace dalvo::testing

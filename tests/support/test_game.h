@@ -1,0 +1,39 @@
+// Shared fixtures: a game on the scripted device, and readers for the screen model.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/scripted_device.h"
+#include "state/game.h"
+
+namespace dalvo::testing {
+
+// Characters of `row` from `column` on, `length` cells (to the end of the row by default).
+std::string RowText(const Screen& screen, int row, int column = 1, int length = -1);
+// The whole screen as 25 lines of 80 characters, for failure messages.
+std::string ScreenDump(const Screen& screen);
+
+// A fresh game on a scripted device, with a fixed seed and its high-score file in a new
+// temporary directory of its own.
+class TestGame {
+ public:
+  explicit TestGame(std::uint32_t seed = 1);
+  ~TestGame();
+  TestGame(const TestGame&) = delete;
+  TestGame& operator=(const TestGame&) = delete;
+
+  ScriptedDevice device;
+  Console console{device};
+  Game game{console};
+  GameState& state = game.state;
+  const Screen& screen() const { return console.screen(); }
+  const std::string& directory() const { return directory_; }
+
+ private:
+  std::string directory_;
+};
+
+}  // namespace dalvo::testing
