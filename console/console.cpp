@@ -32,7 +32,9 @@ void Console::Delay(int milliseconds) {
 
 namespace {
 
-bool IsPrintable(std::uint8_t key) { return key >= 32 && key != 127; }
+bool IsPrintable(std::uint8_t key) {
+  return key >= 32 && key != 127;
+}
 
 }  // namespace
 

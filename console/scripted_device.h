@@ -1,7 +1,9 @@
 // A device for tests and replays: a virtual clock that a delay advances at once, keys
 // scripted ahead (optionally due at a virtual time), a record of tones and of every shown
 // screen. The program's exit becomes a ProgramExit exception; waiting for a key when the
-// script has none left becomes ScriptExhausted, so a test can stop a game anywhere.
+// script has none left becomes ScriptExhausted, so a test can stop a game anywhere. A game
+// that only polls (a blinking prompt) is stopped the same way once the script is empty and
+// a minute of virtual time has passed.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,7 @@ class ScriptedDevice : public Device {
     std::uint8_t code;
   };
   void AdvanceTo(TimePoint when);
+  void StopWhenIdleTooLong() const;
 
   std::vector<ScriptedKey> script_;
   std::size_t next_key_ = 0;
@@ -69,6 +72,7 @@ class ScriptedDevice : public Device {
   TimeOfDay time_of_day_{12, 0, 0, 0};
   Screen last_shown_;
   int show_count_ = 0;
+  Millis last_key_at_{0};
 };
 
 }  // namespace dalvo

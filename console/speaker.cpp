@@ -13,6 +13,8 @@ class SilentSpeaker : public Speaker {
 
 }  // namespace
 
-std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<SilentSpeaker>(); }
+std::unique_ptr<Speaker> OpenSpeaker() {
+  return std::make_unique<SilentSpeaker>();
+}
 
 }  // namespace dalvo
