@@ -35,6 +35,7 @@ void ScriptedDevice::Show(const Screen& screen) {
 }
 
 void ScriptedDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
+  if (next_key_ == script_.size() && refill_) refill_();
   if (!deadline) {
     if (next_key_ == script_.size()) throw ScriptExhausted();
     AdvanceTo(std::max(Now(), TimePoint{} + script_[next_key_].due));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class ScriptedDevice : public Device {
   void PressExtended(std::uint8_t scan) { PressExtendedAt(elapsed_, scan); }
   void PressExtendedAt(Millis due, std::uint8_t scan);
   void SetTimeOfDay(TimeOfDay time) { time_of_day_ = time; }
+  // Called when the game looks for a key and the script has none left: it may type more
+  // keys, as an automatic player reading the shown screen does.
+  void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
 
   Millis Elapsed() const { return elapsed_; }
@@ -73,6 +77,7 @@ class ScriptedDevice : public Device {
   Screen last_shown_;
   int show_count_ = 0;
   Millis last_key_at_{0};
+  std::function<void()> refill_;
 };
 
 }  // namespace dalvo

@@ -1,0 +1,48 @@
+// An automatic player for whole-game tests: when the game waits for a key and the script is
+// empty, it reads the shown screen as a person would, looks at the state for its choices,
+// and types the keys of its next move.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/random.h"
+#include "support/test_game.h"
+
+namespace dalvo::testing {
+
+struct AutoplayerOptions {
+  int players = 1;
+  int games = 1;  // finished games before it quits from the menu
+  std::uint32_t seed = 1;
+  // How often it marks dice for a re-roll, and how often it first tries a cell at random
+  // (which may be refused), in percent.
+  int reroll_percent = 60;
+  int random_cell_percent = 0;
+  std::vector<std::string> names = {"Ann", "Bo", "Cy", "Di"};
+};
+
+class Autoplayer {
+ public:
+  Autoplayer(TestGame& test, AutoplayerOptions options);
+
+  int GamesFinished() const { return games_finished_; }
+  int Placements() const { return placements_; }
+  // The shown screen it could not make sense of, if any.
+  const std::string& Confusion() const { return confusion_; }
+
+ private:
+  void Move();
+  void PlaceRoll(bool wildcard);
+  int ChooseTarget(bool wildcard);
+
+  TestGame& test_;
+  AutoplayerOptions options_;
+  RandomGenerator random_;
+  int games_finished_ = 0;
+  int placements_ = 0;
+  std::string confusion_;
+};
+
+}  // namespace dalvo::testing
