@@ -56,6 +56,8 @@ void Autoplayer::Move() {
     device.Type("\r");
   } else if (RowText(screen, 6).find("    Press any key to continue.") != std::string::npos) {
     ++games_finished_;
+    final_states_.push_back(test_.state);
+    final_screens_.push_back(screen);
     device.Type("\r");
   } else if (Shows(screen, 1, 1, "T H E  T O P  T W E N T Y  S C O R E R S")) {
     device.Type("\r");

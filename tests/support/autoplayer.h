@@ -31,6 +31,9 @@ class Autoplayer {
   int Placements() const { return placements_; }
   // The shown screen it could not make sense of, if any.
   const std::string& Confusion() const { return confusion_; }
+  // The state and the screen at every end-of-game message, before the table is touched.
+  const std::vector<GameState>& FinalStates() const { return final_states_; }
+  const std::vector<Screen>& FinalScreens() const { return final_screens_; }
 
  private:
   void Move();
@@ -43,6 +46,8 @@ class Autoplayer {
   int games_finished_ = 0;
   int placements_ = 0;
   std::string confusion_;
+  std::vector<GameState> final_states_;
+  std::vector<Screen> final_screens_;
 };
 
 }  // namespace dalvo::testing
