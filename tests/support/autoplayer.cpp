@@ -28,6 +28,7 @@ Autoplayer::Autoplayer(TestGame& test, AutoplayerOptions options)
 void Autoplayer::Move() {
   const Screen& screen = test_.device.LastShown();
   ScriptedDevice& device = test_.device;
+  if (observer_) observer_(screen);
   if (Shows(screen, 28, 25, "<Press any Key to Begin>")) {
     device.Type(" ");
   } else if (Shows(screen, 10, 4, "Enter the number of your choice:") &&

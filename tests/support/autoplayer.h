@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Autoplayer {
  public:
   Autoplayer(TestGame& test, AutoplayerOptions options);
 
+  // `observer` sees every screen the player reads, before it answers.
+  void Observe(std::function<void(const Screen&)> observer) { observer_ = std::move(observer); }
+
   int GamesFinished() const { return games_finished_; }
   int Placements() const { return placements_; }
   // The shown screen it could not make sense of, if any.
@@ -48,6 +52,7 @@ class Autoplayer {
   std::string confusion_;
   std::vector<GameState> final_states_;
   std::vector<Screen> final_screens_;
+  std::function<void(const Screen&)> observer_;
 };
 
 }  // namespace dalvo::testing
