@@ -29,6 +29,48 @@ void Autoplayer::Move() {
   const Screen& screen = test_.device.LastShown();
   ScriptedDevice& device = test_.device;
   if (observer_) observer_(screen);
+  const std::size_t pending_before = device.PendingKeys();
+  if (random_.Draw(100) < options_.noise_percent) {
+    TypeNoise();
+  } else {
+    MakeMove(screen);
+  }
+  keys_typed_ += static_cast<long>(device.PendingKeys() - pending_before);
+}
+
+void Autoplayer::TypeNoise() {
+  ScriptedDevice& device = test_.device;
+  switch (random_.Draw(8)) {
+    case 0:
+      device.Type(std::string(1, static_cast<char>(random_.Draw(256))));
+      break;
+    case 1:
+      device.PressExtended(static_cast<std::uint8_t>(random_.Draw(256)));
+      break;
+    case 2: {
+      constexpr std::uint8_t kArrows[] = {kScanUp, kScanDown, kScanLeft, kScanRight};
+      device.PressExtended(kArrows[random_.Draw(4)]);
+      break;
+    }
+    case 3:
+      device.Type(std::string(static_cast<std::size_t>(random_.Draw(200)),
+                              static_cast<char>('a' + random_.Draw(26))) +
+                  "\r");
+      break;
+    case 4:
+      device.Type("\x1b");
+      break;
+    case 5:
+      device.Type("\r");
+      break;
+    default:
+      device.Type(std::string(1, static_cast<char>('0' + random_.Draw(10))));
+      break;
+  }
+}
+
+void Autoplayer::MakeMove(const Screen& screen) {
+  ScriptedDevice& device = test_.device;
   if (Shows(screen, 28, 25, "<Press any Key to Begin>")) {
     device.Type(" ");
   } else if (Shows(screen, 10, 4, "Enter the number of your choice:") &&

@@ -21,6 +21,9 @@ struct AutoplayerOptions {
   // (which may be refused), in percent.
   int reroll_percent = 60;
   int random_cell_percent = 0;
+  // How often it types a random key (any byte, an extended key, a long line) instead of
+  // its move: 100 makes it a monkey that only rarely finishes a game.
+  int noise_percent = 0;
   std::vector<std::string> names = {"Ann", "Bo", "Cy", "Di"};
 };
 
@@ -28,6 +31,8 @@ class Autoplayer {
  public:
   Autoplayer(TestGame& test, AutoplayerOptions options);
 
+  // Keys typed so far, moves and noise alike.
+  long KeysTyped() const { return keys_typed_; }
   // `observer` sees every screen the player reads, before it answers.
   void Observe(std::function<void(const Screen&)> observer) { observer_ = std::move(observer); }
 
@@ -41,6 +46,8 @@ class Autoplayer {
 
  private:
   void Move();
+  void TypeNoise();
+  void MakeMove(const Screen& screen);
   void PlaceRoll(bool wildcard);
   int ChooseTarget(bool wildcard);
 
@@ -49,6 +56,7 @@ class Autoplayer {
   RandomGenerator random_;
   int games_finished_ = 0;
   int placements_ = 0;
+  long keys_typed_ = 0;
   std::string confusion_;
   std::vector<GameState> final_states_;
   std::vector<Screen> final_screens_;
