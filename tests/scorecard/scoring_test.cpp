@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "support/test_game.h"
@@ -52,6 +53,10 @@ struct Case {
   Before before;
   After after;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Before kUsedZero{true, 0, false};
 const Before kWildOpen{false, 0, true};
