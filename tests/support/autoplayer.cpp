@@ -71,7 +71,13 @@ void Autoplayer::TypeNoise() {
 
 void Autoplayer::MakeMove(const Screen& screen) {
   ScriptedDevice& device = test_.device;
-  if (Shows(screen, 28, 25, "<Press any Key to Begin>")) {
+  // The end message joins the last name on row 6 while the card and prompts stay: look first.
+  if (RowText(screen, 6).find("    Press any key to continue.") != std::string::npos) {
+    ++games_finished_;
+    final_states_.push_back(test_.state);
+    final_screens_.push_back(screen);
+    device.Type("\r");
+  } else if (Shows(screen, 28, 25, "<Press any Key to Begin>")) {
     device.Type(" ");
   } else if (Shows(screen, 10, 4, "Enter the number of your choice:") &&
              screen.CursorColumn() == 42) {
@@ -96,11 +102,6 @@ void Autoplayer::MakeMove(const Screen& screen) {
   } else if (Shows(screen, 1, 16, "Arrow to place wildcard, Enter when done")) {
     PlaceRoll(true);
   } else if (Shows(screen, 1, 16, "Press ENTER for the next player.")) {
-    device.Type("\r");
-  } else if (RowText(screen, 6).find("    Press any key to continue.") != std::string::npos) {
-    ++games_finished_;
-    final_states_.push_back(test_.state);
-    final_screens_.push_back(screen);
     device.Type("\r");
   } else if (Shows(screen, 1, 1, "T H E  T O P  T W E N T Y  S C O R E R S")) {
     device.Type("\r");
