@@ -89,7 +89,8 @@ TEST(TurnSequence, EveryTurnEndsWithTheHandOverAndTheLastAfterTwoSeconds) {
   milliseconds placed_at{};
   player.Observe([&](const Screen& screen) {
     if (RowText(screen, 16, 1, 10) == "Use arrows") placed_at = t.device.Elapsed();
-    if (RowText(screen, 16, 1, 32) == "Press ENTER for the next player.") {
+    const bool game_over = RowText(screen, 6).find("Press any key") != std::string::npos;
+    if (!game_over && RowText(screen, 16, 1, 32) == "Press ENTER for the next player.") {
       hand_overs.push_back({t.state.TurnNumber, t.device.Elapsed() - placed_at});
     }
   });

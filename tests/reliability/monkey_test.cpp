@@ -99,14 +99,15 @@ MonkeyRun PlayMonkeyProgram(std::uint32_t seed, AutoplayerOptions options) {
   TestGame t(seed);
   options.seed = seed * 7919u + 1u;
   Autoplayer player(t, options);
-  constexpr long kKeyBudget = 20000;  // far more than any game needs: running out is a hang
+  // Far more than the games need: running out of it means the game hangs.
+  const long kKeyBudget = 40000L * (options.games + 1);
   player.Observe([&](const Screen& screen) {
     CheckInvariants(t.state, screen);
     if (RowText(screen, 4, 10, 32) == "Enter the number of your choice:") {
       EXPECT_TRUE(ValidTableFile(t.game.high_score_path));
     }
     if (player.KeysTyped() > kKeyBudget) {
-      ADD_FAILURE() << "no end after " << kKeyBudget << " keys";
+      ADD_FAILURE() << "no end after " << kKeyBudget << " keys:\n" << testing::ScreenDump(screen);
       t.device.WhenKeysRunOut(nullptr);
     }
   });

@@ -1,5 +1,7 @@
 #include "support/autoplayer.h"
 
+#include <algorithm>
+
 #include "console/keys.h"
 
 namespace dalvo::testing {
@@ -115,8 +117,12 @@ void Autoplayer::MakeMove(const Screen& screen) {
 void Autoplayer::PlaceRoll(bool wildcard) {
   const int target = ChooseTarget(wildcard);
   ++placements_;
-  // The highlight starts on cell 1 and Down follows the cell numbers.
-  for (int cell = 1; cell < target; ++cell) test_.device.PressExtended(kScanDown);
+  // The highlight starts on cell 1; Down follows the cell numbers and Up wraps to 39.
+  const int downs = target - 1;
+  const int ups = kCells + 1 - target;
+  for (int step = 0; step < std::min(downs, ups); ++step) {
+    test_.device.PressExtended(downs <= ups ? kScanDown : kScanUp);
+  }
   test_.device.Type("\r");
 }
 
