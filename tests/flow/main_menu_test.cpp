@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "flow/program.h"
 #include "support/test_game.h"
 
@@ -91,6 +94,28 @@ TEST(Program, TheKeyThatEndsTheTitleIsTheMenusFirstChoice) {
   EXPECT_EQ(t.device.Elapsed(), std::chrono::milliseconds(6000));
   EXPECT_EQ(RowText(t.screen(), 4), std::string(80, ' '));
   EXPECT_EQ(t.screen().At(1, 1).background, 0);
+}
+
+TEST(Program, TheTableFileIsCreatedBeforeTheTitleShows) {
+  TestGame t;
+  EXPECT_THROW(RunProgram(t.game, 0), ScriptExhausted);  // stopped at the title
+  EXPECT_EQ(RowText(t.device.LastShown(), 25, 28, 24), "<Press any Key to Begin>");
+  std::string expected;
+  for (int entry = 1; entry <= 20; ++entry) expected += std::string(20, ' ') + "\r\n0\r\n";
+  std::ifstream file(t.game.high_score_path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+}
+
+TEST(Program, TheKeyClosingTheTopTwentyIsTheMenusNextChoice) {
+  TestGame t;
+  t.device.Type("3\r3");  // ENTER is dropped by the menu; 3 shows the table again
+  EXPECT_THROW(RunProgram(t.game, 0), ScriptExhausted);
+  EXPECT_EQ(RowText(t.device.LastShown(), 1, 1, 40), "T H E  T O P  T W E N T Y  S C O R E R S");
+
+  TestGame u;
+  u.device.Type("3\r32");  // 2 closes the table and starts player entry at once
+  EXPECT_THROW(RunProgram(u.game, 0), ScriptExhausted);
+  EXPECT_EQ(RowText(u.device.LastShown(), 10, 10, 17), "How many Players ");
 }
 
 }  // namespace
