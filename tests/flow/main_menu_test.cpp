@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "flow/program.h"
+#include "highscores/file_support.h"
 #include "support/test_game.h"
 
 namespace dalvo {
@@ -102,8 +100,7 @@ TEST(Program, TheTableFileIsCreatedBeforeTheTitleShows) {
   EXPECT_EQ(RowText(t.device.LastShown(), 25, 28, 24), "<Press any Key to Begin>");
   std::string expected;
   for (int entry = 1; entry <= 20; ++entry) expected += std::string(20, ' ') + "\r\n0\r\n";
-  std::ifstream file(t.game.high_score_path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), expected);
+  EXPECT_EQ(testing::ReadBytes(t.game.high_score_path), expected);
 }
 
 TEST(Program, TheKeyClosingTheTopTwentyIsTheMenusNextChoice) {

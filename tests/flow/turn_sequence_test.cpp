@@ -2,11 +2,9 @@
 // and the pause after the last turn.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "flow/program.h"
 #include "flow/turns.h"
+#include "highscores/file_support.h"
 #include "support/autoplayer.h"
 
 namespace dalvo {
@@ -15,16 +13,10 @@ namespace {
 using std::chrono::milliseconds;
 using testing::Autoplayer;
 using testing::AutoplayerOptions;
+using testing::ReadBytes;
 using testing::RowText;
 using testing::ScreenDump;
 using testing::TestGame;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 std::string TableFile() {
   std::string content = "Old Hand\r\n321\r\n";
@@ -40,14 +32,14 @@ std::string OnePlayerGameThen(const std::string& keys) {
 TEST(TurnSequence, EscapeInEitherReRollAbandonsTheGameAndSavesNothing) {
   for (const std::string& rerolls : {std::string("\x1b"), std::string("13\r\x1b")}) {
     TestGame t;
-    std::ofstream(t.game.high_score_path, std::ios::binary) << TableFile();
+    testing::WriteBytes(t.game.high_score_path, TableFile());
     t.device.Type(OnePlayerGameThen(rerolls));
     EXPECT_THROW(RunProgram(t.game, 0), ScriptExhausted);
     const Screen& shown = t.device.LastShown();
     EXPECT_EQ(RowText(shown, 4, 10, 32), "Enter the number of your choice:") << ScreenDump(shown);
     EXPECT_FALSE(t.state.AbortToMenu);  // cleared by the reset before the menu
     for (int cell = 1; cell <= kCells; ++cell) EXPECT_FALSE(t.state.CellUsed[1][cell]);
-    EXPECT_EQ(ReadFile(t.game.high_score_path), TableFile());
+    EXPECT_EQ(ReadBytes(t.game.high_score_path), TableFile());
   }
 }
 

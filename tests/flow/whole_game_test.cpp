@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 
 #include "flow/program.h"
+#include "highscores/file_support.h"
 #include "scorecard/totals.h"
 #include "support/autoplayer.h"
 
@@ -14,16 +14,10 @@ namespace {
 
 using testing::Autoplayer;
 using testing::AutoplayerOptions;
+using testing::ReadBytes;
 using testing::RowText;
 using testing::ScreenDump;
 using testing::TestGame;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // The card's totals as a player would add them up from the cells.
 int ExpectedGrandTotal(const GameState& state, int player) {
@@ -62,7 +56,7 @@ std::vector<int> SortedTotals(const GameState& state, int players) {
 
 std::vector<int> SavedScores(const std::string& path) {
   std::vector<int> scores;
-  std::istringstream lines(ReadFile(path));
+  std::istringstream lines(ReadBytes(path));
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (number % 2 == 0) scores.push_back(std::stoi(line));
