@@ -60,5 +60,5 @@ fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 SOAK_FUZZ_SECONDS ?= 600
 soak: build
 	DALVO_MONKEY_PROGRAMS=5000 DALVO_MONKEY_GAMES=3000 \
-	  ctest --test-dir $(BUILD) --output-on-failure --timeout 7200 -R '^Monkey\.'
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 7200 -R '^Monkey\.'
 	$(MAKE) fuzz FUZZ_SECONDS=$(SOAK_FUZZ_SECONDS)
