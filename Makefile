@@ -39,4 +39,28 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The high-score reader under libFuzzer, for FUZZ_SECONDS; any finding fails. New inputs go to
+# $(FUZZ_BUILD)/corpus and findings to $(FUZZ_BUILD)/findings; fuzz/corpus is only read.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CXX ?= clang++-14
+FUZZ_SECONDS ?= 60
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DDALVO_FUZZ=ON -DDALVO_TESTS=OFF
+
+.PHONY: fuzz soak
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target high_score_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	$(FUZZ_BUILD)/fuzz/high_score_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/ $(FUZZ_BUILD)/corpus fuzz/corpus
+
+# Long runs: many more monkey games, and ten minutes of fuzzing.
+SOAK_FUZZ_SECONDS ?= 600
+soak: build
+	DALVO_MONKEY_PROGRAMS=5000 DALVO_MONKEY_GAMES=3000 \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 7200 -R '^Monkey\.'
+	$(MAKE) fuzz FUZZ_SECONDS=$(SOAK_FUZZ_SECONDS)

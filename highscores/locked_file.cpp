@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "highscores/file_error.h"
+#include "highscores/stale_copies.h"
 
 namespace dalvo {
 
@@ -133,7 +134,9 @@ void LockedHighScoreFile::Replace(std::string_view bytes) {
   if (existed) CheckWritable();  // a read-only table is never replaced
 
   const std::string prefix = DirectoryPrefix(target_);
-  std::string temporary = prefix + "." + target_.substr(prefix.size()) + ".XXXXXX";
+  const std::string file_name = target_.substr(prefix.size());
+  RemoveStaleCopies(directory_fd_, file_name);
+  std::string temporary = prefix + NewCopyName(file_name);
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) Fail("cannot create its new copy", errno);
   // Nothing of a failed save may stay behind: the old file is untouched, the copy removed.

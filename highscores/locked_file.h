@@ -24,7 +24,7 @@ class LockedHighScoreFile {
   // Makes `bytes` the file's contents. An existing file that cannot be opened for writing
   // is left alone and ends the program; a new copy keeps the old one's permission bits
   // (and, where allowed, its owner). Something other than a plain file (a device, say) is
-  // written in place.
+  // written in place. New copies that killed saves left behind are cleared first.
   void Replace(std::string_view bytes);
   // Gives the lock up.
   void Release();

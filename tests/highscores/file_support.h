@@ -1,14 +1,17 @@
 // Helpers for the high-score tests on the real file system: whole-file reads and writes, a
-// directory listing, a table filled in one call, and a way to make a file or directory
-// read-only that also binds root (for whom permission bits do not count).
+// directory listing, a table filled in one call, the ends of a failed load or save, and a way
+// to make a file or directory read-only that also binds root (for whom permission bits do not
+// count).
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/scripted_device.h"
 #include "state/game_state.h"
 
 namespace dalvo::testing {
@@ -63,6 +67,24 @@ inline std::string FileText(const std::vector<Entry>& entries) {
     text += entry.name + "\r\n" + std::to_string(entry.score) + "\r\n";
   }
   return text;
+}
+
+// The report of a failed system call on the file at `path`.
+inline std::string SystemErrorMessage(const std::string& path, const std::string& what, int error) {
+  return path + ": " + what + ": " + std::strerror(error) + " (error " + std::to_string(error) +
+         ")";
+}
+
+// Runs `action`, which must end the program, and returns how it ended.
+template <typename Action>
+ProgramExit ExitOf(Action action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
 }
 
 // Read-only for everybody while it lives: permission bits for a user, the immutable

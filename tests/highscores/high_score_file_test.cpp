@@ -17,23 +17,6 @@
 namespace dalvo::testing {
 namespace {
 
-std::string SystemErrorMessage(const std::string& path, const std::string& what, int error) {
-  return path + ": " + what + ": " + std::strerror(error) + " (error " + std::to_string(error) +
-         ")";
-}
-
-// Runs `action`, which must end the program, and returns how it ended.
-template <typename Action>
-ProgramExit ExitOf(Action action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return {};
-}
-
 class HighScoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetGameState(t.state); }
