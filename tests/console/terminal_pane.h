@@ -39,6 +39,12 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
                            const std::string& term, const std::string& locale,
                            const std::string& escdelay = "25");
 
+// `command` in a shell that stays when it ends, with the terminal modes saved before and
+// after it (files `before` and `after`) and its exit status (file `status`, 128 + signal
+// after a signal), so the terminal can be checked as the program left it. Ctrl-C ends only
+// the program.
+std::string Wrapped(const std::string& command);
+
 class TmuxPane {
  public:
   // Starts `command` (run by sh) in a new `width` x `height` pane that stays when it ends,
@@ -66,6 +72,11 @@ class TmuxPane {
   bool WaitForText(int row, int column, const std::string& text, Millis timeout = Millis(3000));
   // The exit status of the pane's process once it has ended, none after `timeout`.
   std::optional<int> WaitForExit(Millis timeout = Millis(3000));
+  // For a Wrapped() command: the program's exit status, none after `timeout`.
+  std::optional<int> WaitForWrappedExit(Millis timeout = Millis(3000));
+  // For a Wrapped() command that has ended: what differs from a terminal given back
+  // (alternate screen off, cursor visible, keypad mode off, the terminal modes as before).
+  std::string NotRestored();
 
  private:
   std::string Tmux(std::vector<std::string> args, int* status = nullptr);

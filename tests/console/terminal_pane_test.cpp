@@ -168,13 +168,13 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 RunResult RunProgram(const std::vector<std::string>& argv) {
   int output[2];
   int errors[2];
-  if (pipe(output) != 0 || pipe(errors) != 0) throw std::runtime_error("pipe failed");
+  // Close-on-exec, or the tmux server keeps the write ends open and the reads never end.
+  if (pipe2(output, O_CLOEXEC) != 0 || pipe2(errors, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
-  posix_spawn_file_actions_addclose(&actions, errors[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> arguments;
   for (const std::string& arg : argv) arguments.push_back(const_cast<char*>(arg.c_str()));
@@ -201,6 +201,11 @@ RunResult RunProgram(const std::vector<std::string>& argv) {
   result.status = -1;
   if (spawned == 0) waitpid(pid, &result.status, 0);
   return result;
+}
+
+std::string Wrapped(const std::string& command) {
+  return "trap : INT; stty -g > before; " + command +
+         "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
 }
 
 TmuxPane::TmuxPane(const std::string& command, int width, int height) {
@@ -292,6 +297,33 @@ std::optional<int> TmuxPane::WaitForExit(Millis timeout) {
     if (std::chrono::steady_clock::now() > end) return std::nullopt;
     std::this_thread::sleep_for(Millis(5));
   }
+}
+
+std::optional<int> TmuxPane::WaitForWrappedExit(Millis timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::ifstream file(directory_ + "/status");
+    int status = 0;
+    if (file >> status) return status;
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(Millis(5));
+  }
+}
+
+std::string TmuxPane::NotRestored() {
+  std::string wrong;
+  const std::string flags = Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}");
+  if (flags != "0 1 0") wrong += "alternate, cursor, keypad flags are " + flags + "; ";
+  auto read = [this](const char* name) {
+    std::ifstream file(directory_ + "/" + name);
+    std::string text;
+    std::getline(file, text);
+    return text;
+  };
+  if (read("before").empty() || read("before") != read("after")) {
+    wrong += "terminal modes " + read("before") + " became " + read("after");
+  }
+  return wrong;
 }
 
 TEST(TerminalPaneTest, CaptureKeepsColoursAcrossLinesAndReadsUtf8) {

@@ -2,7 +2,7 @@
 // colour pairs, echoes the game key codes it reads, and times delays, so the terminal tests
 // can check through tmux what the game itself cannot show yet.
 //
-//   terminal_probe keys       the charts, then every key read as its decimal code on row 22
+//   terminal_probe keys       the charts, then the codes of the keys read on row 22
 //   terminal_probe queue      a 1500 ms delay (keys typed meanwhile), many key-available tests
 //                             and delays, then the keys read, as with keys
 //   terminal_probe available  key-available tests in a loop that never reads
@@ -49,13 +49,15 @@ void Status(Console& console, std::string_view text) {
   console.WriteAt(1, kStatusRow, std::string(text) + std::string(80 - text.size() - 1, ' '));
 }
 
+// Row 22 shows "keys:" and the codes read, the oldest dropped when the row is full.
 [[noreturn]] void EchoKeys(Console& console) {
-  std::string line = "keys:";
+  std::string codes;
   for (;;) {
-    console.WriteAt(1, kKeysRow, line);
+    const std::string line = "keys:" + codes;
+    console.WriteAt(1, kKeysRow, line + std::string(80 - line.size(), ' '));
     console.PlaceCursor(static_cast<int>(line.size()) + 1, kKeysRow);
-    line += " " + std::to_string(console.ReadKey());
-    if (line.size() > 79) line = "keys:";
+    codes += " " + std::to_string(console.ReadKey());
+    while (codes.size() > 70) codes.erase(0, codes.find(' ', 1));
   }
 }
 
