@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,7 @@ class Console {
   Device& device_;
   Screen screen_;
   KeyQueue keys_;
+  std::optional<TimePoint> last_delay_end_;  // none => no delay since the last key wait
 };
 
 }  // namespace dalvo
