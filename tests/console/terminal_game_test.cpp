@@ -215,8 +215,9 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(LookMismatches(pane->Grid(), 1, 1, 80, 25, ExpectedLook("tmux-256color", 14, 0)), "");
 }
 
-// Waiting for a key or sleeping, the program takes no noticeable CPU time.
-TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenu) {
+// Waiting for a key or sleeping, the program takes no noticeable CPU time; the break key at
+// the menu's key wait ends it at once with 255.
+TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   SKIP_WITHOUT_GAME();
   auto pane = StartGame("tmux-256color", "C.UTF-8");
   ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
@@ -233,6 +234,13 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenu) {
   // Clock ticks of 10 ms: 2 ticks in 2 s is 1 % of a core.
   EXPECT_LE(after_title - at_title, 2);
   EXPECT_LE(after_menu - at_menu, 2);
+
+  // The break key at a key wait ends the program at once.
+  const auto start = std::chrono::steady_clock::now();
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->WaitForWrappedExit(), 255);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, Millis(100));
+  EXPECT_EQ(pane->NotRestored(), "");
 }
 
 }  // namespace

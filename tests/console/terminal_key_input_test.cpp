@@ -173,25 +173,22 @@ TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder)
   })) << KeysLine(pane.Grid());
 }
 
-// Delays end on time: no drift over 500 delays of 2 ms, each to 2 ms.
+// Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
+// 2 ms with drawing between them (the beat is the sum of the delays).
 TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   SKIP_WITHOUT_PROBE();
   TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
   ASSERT_TRUE(pane.WaitForText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
-  std::istringstream line(GridText(pane.Grid(), kKeysRow, 1, 80));
+  const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
+  std::istringstream line(text);
   std::string label;
-  long two = 0, twenty = 0, second = 0, five_hundred = 0;
-  line >> label >> two >> twenty >> second >> five_hundred;
-  EXPECT_EQ(label, "delays:");
-  const struct {
-    long measured_us;
-    long wanted_ms;
-  } delays[] = {{two, 2}, {twenty, 20}, {second, 1000}, {five_hundred, 1000}};
-  for (const auto& delay : delays) {
-    // A delay right behind another starts where that one ended, up to 1 ms before the call.
-    EXPECT_GE(delay.measured_us, delay.wanted_ms * 1000 - 1000) << delay.wanted_ms;
-    EXPECT_LT(delay.measured_us, delay.wanted_ms * 1000 + 2000) << delay.wanted_ms;
-  }
+  long earliest = -1, median = -1, last = -1;
+  line >> label >> earliest >> median >> last;
+  ASSERT_EQ(label, "delays:") << text;
+  EXPECT_GE(earliest, 0) << text;
+  EXPECT_LT(median, 2000) << text;
+  EXPECT_GE(last, 0) << text;
+  EXPECT_LT(last, 5000) << text;
 }
 
 }  // namespace

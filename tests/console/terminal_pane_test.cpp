@@ -204,7 +204,7 @@ RunResult RunProgram(const std::vector<std::string>& argv) {
 }
 
 std::string Wrapped(const std::string& command) {
-  return "trap : INT; stty -g > before; " + command +
+  return "ulimit -c 0; trap : INT; stty -g > before; " + command +
          "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
 }
 

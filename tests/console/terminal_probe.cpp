@@ -10,9 +10,11 @@
 //   terminal_probe hangup     keys, with the hang-up signal blocked (as if it were lost)
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/terminal_device.h"
@@ -61,25 +63,29 @@ void Status(Console& console, std::string_view text) {
   }
 }
 
-std::string Micros(std::chrono::steady_clock::duration duration) {
-  return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-}
-
-// Each delay's length in microseconds, then 500 delays of 2 ms together.
+// Delays of 2, 20 and 200 ms, five of each, then 500 of 2 ms with drawing between them, all
+// on one beat: how late each ended against the sum of the delays so far. Row 22 shows the
+// earliest and the median of those, and how late the last one ended, in microseconds.
 void TimeDelays(Console& console) {
-  std::string line = "delays:";
-  for (int milliseconds : {2, 20, 1000}) {
-    const auto start = std::chrono::steady_clock::now();
-    console.Delay(milliseconds);
-    line += " " + Micros(std::chrono::steady_clock::now() - start);
-  }
+  std::vector<int> delays;
+  for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
+  delays.insert(delays.end(), 500, 2);
+  std::vector<long> lateness;
   const auto start = std::chrono::steady_clock::now();
-  for (int count = 0; count < 500; ++count) {
-    console.WriteAt(1, kStatusRow, std::to_string(count));  // a change to show before each
-    console.Delay(2);
+  auto beat = start;
+  for (std::size_t index = 0; index < delays.size(); ++index) {
+    console.WriteAt(1, kStatusRow, std::to_string(index));  // a change to show before each
+    console.Delay(delays[index]);
+    beat += std::chrono::milliseconds(delays[index]);
+    lateness.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - beat)
+                           .count());
   }
-  line += " " + Micros(std::chrono::steady_clock::now() - start);
-  console.WriteAt(1, kKeysRow, line);
+  const long last = lateness.back();
+  std::sort(lateness.begin(), lateness.end());
+  console.WriteAt(1, kKeysRow,
+                  "delays: " + std::to_string(lateness.front()) + " " +
+                      std::to_string(lateness[lateness.size() / 2]) + " " + std::to_string(last));
 }
 
 }  // namespace
