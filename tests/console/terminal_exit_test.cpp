@@ -79,6 +79,32 @@ TEST(TerminalExitTest, TerminalGoneWithoutASignalEndsTheProgram) {
   EXPECT_EQ(pane->WaitForWrappedExit(Millis(2000)), 128 + SIGHUP);
 }
 
+// The message comes after the terminal is given back, so it stays readable in the shell.
+TEST(TerminalExitTest, ExitWithAMessageRestoresFirst) {
+  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
+  auto pane = StartWrapped(ProbeBinary(), "fail");
+  ASSERT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  pane->SendKeys({"x"});
+  EXPECT_EQ(pane->WaitForWrappedExit(), 7);
+  EXPECT_EQ(pane->NotRestored(), "");
+  EXPECT_TRUE(pane->WaitForText(1, 1, "terminal_probe: failed on purpose"))
+      << GridDump(pane->Grid());
+}
+
+TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  TmuxPane pane(Wrapped(ProgramCommand(GameBinary(), "", "no-such-terminal", "C.UTF-8")));
+  EXPECT_EQ(pane.WaitForWrappedExit(), 1);
+  EXPECT_EQ(pane.NotRestored(), "");
+  const PaneGrid grid = pane.Grid();
+  const std::string message = "triple-dalvo: cannot use the terminal type \"no-such-terminal\"";
+  EXPECT_EQ(GridText(grid, 1, 1, static_cast<int>(message.size()) + 1), message) << GridDump(grid);
+  for (int row = 2; row <= 25; ++row) {
+    EXPECT_EQ(GridText(grid, row, 1, 80).find_first_not_of(' '), std::string::npos)
+        << GridDump(grid);
+  }
+}
+
 TEST(TerminalExitTest, WithoutATerminalOneLineAndNonZero) {
   if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   // Neither standard input nor output a terminal.

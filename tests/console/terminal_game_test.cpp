@@ -44,7 +44,6 @@ Look ExpectedLook(const std::string& term, int foreground, int background) {
   if (term.find("256color") != std::string::npos) {
     return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
   }
-  if ((foreground & 7) == 7 && back == 0) return {-1, -1, foreground >= 8, false};  // pair 0
   return {kCurses[foreground & 7], back, foreground >= 8, false};
 }
 

@@ -8,6 +8,7 @@
 //   terminal_probe available  key-available tests in a loop that never reads
 //   terminal_probe delays     times delays; the results on row 22
 //   terminal_probe hangup     keys, with the hang-up signal blocked (as if it were lost)
+//   terminal_probe fail       ends at the first key with status 7 and a message
 #include <signal.h>
 
 #include <algorithm>
@@ -35,12 +36,13 @@ void DrawCharacterChart(Console& console) {
   }
 }
 
-// Row r (1-16), column 40 + b (b 1-8) is 'X' in foreground r-1 on background b-1.
+// Row r (1-16), column 40 + b (b 1-9) is 'X' in foreground r-1 on background b-1; background
+// 8 (column 49) is asked as 15, which shows as 7.
 void DrawColourChart(Console& console) {
   for (int foreground = 0; foreground < 16; ++foreground) {
-    for (int background = 0; background < 8; ++background) {
+    for (int background : {0, 1, 2, 3, 4, 5, 6, 7, 15}) {
       console.SetColours(foreground, background);
-      console.WriteAt(41 + background, foreground + 1, "X");
+      console.WriteAt(41 + (background == 15 ? 8 : background), foreground + 1, "X");
     }
   }
   console.SetColours(7, 0);
@@ -114,6 +116,10 @@ int main(int argc, char** argv) {
   } else if (mode == "available") {
     Status(console, "testing");
     for (;;) console.KeyAvailable();
+  } else if (mode == "fail") {
+    Status(console, "ready");
+    console.ReadKey();
+    console.ExitWithError(7, "terminal_probe: failed on purpose");
   } else if (mode == "delays") {
     TimeDelays(console);
     Status(console, "timed");
