@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build play test test-sanitize clean
+.PHONY: all build play test test-sanitize clean install package
 
 all: build
 
@@ -22,10 +22,21 @@ test: build
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
 
-# The same tests with address and undefined-behaviour sanitizers.
+# The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
+# run ten times slower there).
 test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD): install it with `dpkg -i $(BUILD)/triple-dalvo_*.deb`.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

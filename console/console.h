@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,14 @@ class Console {
   void NoSound() { device_.ToneOff(); }
   TimeOfDay LocalTime() { return device_.LocalTime(); }
 
-  [[noreturn]] void Exit(int status) { device_.Exit(status, {}); }
+  // The compiler does not trust [[noreturn]] on a virtual call, hence the abort after it.
+  [[noreturn]] void Exit(int status) {
+    device_.Exit(status, {});
+    std::abort();
+  }
   [[noreturn]] void ExitWithError(int status, std::string_view message) {
     device_.Exit(status, message);
+    std::abort();
   }
 
  private:

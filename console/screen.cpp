@@ -29,7 +29,9 @@ void Screen::Write(std::string_view text) {
   for (char c : text) WriteChar(static_cast<std::uint8_t>(c));
 }
 
-void Screen::WriteNumber(int value) { Write(std::to_string(value)); }
+void Screen::WriteNumber(int value) {
+  Write(std::to_string(value));
+}
 
 void Screen::LineBreak() {
   column_ = 1;

@@ -6,6 +6,12 @@
 
 namespace dalvo {
 
+namespace {
+
+constexpr std::chrono::minutes kIdleLimit{1};
+
+}  // namespace
+
 void ScriptedDevice::TypeAt(Millis due, std::string_view keys) {
   for (char key : keys) script_.push_back({due, static_cast<std::uint8_t>(key)});
   // Keys stay in due order; keys due at the same time keep the order they were typed in.
@@ -29,6 +35,7 @@ void ScriptedDevice::Show(const Screen& screen) {
 }
 
 void ScriptedDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
+  if (next_key_ == script_.size() && refill_) refill_();
   if (!deadline) {
     if (next_key_ == script_.size()) throw ScriptExhausted();
     AdvanceTo(std::max(Now(), TimePoint{} + script_[next_key_].due));
@@ -38,11 +45,21 @@ void ScriptedDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
                                       : *deadline));
   }
   while (next_key_ < script_.size() && script_[next_key_].due <= elapsed_) {
+    last_key_at_ = elapsed_;
     queue.push_back(script_[next_key_++].code);
+  }
+  if (queue.empty()) StopWhenIdleTooLong();
+}
+
+void ScriptedDevice::StopWhenIdleTooLong() const {
+  if (next_key_ == script_.size() && elapsed_ > last_key_at_ + kIdleLimit) {
+    throw ScriptExhausted();
   }
 }
 
-void ScriptedDevice::SleepUntil(TimePoint deadline) { AdvanceTo(deadline); }
+void ScriptedDevice::SleepUntil(TimePoint deadline) {
+  AdvanceTo(deadline);
+}
 
 void ScriptedDevice::AdvanceTo(TimePoint when) {
   if (when > Now()) elapsed_ = std::chrono::duration_cast<Millis>(when - TimePoint{});

@@ -1,10 +1,13 @@
 // A device for tests and replays: a virtual clock that a delay advances at once, keys
 // scripted ahead (optionally due at a virtual time), a record of tones and of every shown
 // screen. The program's exit becomes a ProgramExit exception; waiting for a key when the
-// script has none left becomes ScriptExhausted, so a test can stop a game anywhere.
+// script has none left becomes ScriptExhausted, so a test can stop a game anywhere. A game
+// that only polls (a blinking prompt) is stopped the same way once the script is empty and
+// a minute of virtual time has passed.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +41,9 @@ class ScriptedDevice : public Device {
   void PressExtended(std::uint8_t scan) { PressExtendedAt(elapsed_, scan); }
   void PressExtendedAt(Millis due, std::uint8_t scan);
   void SetTimeOfDay(TimeOfDay time) { time_of_day_ = time; }
+  // Called when the game looks for a key and the script has none left: it may type more
+  // keys, as an automatic player reading the shown screen does.
+  void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
 
   Millis Elapsed() const { return elapsed_; }
@@ -61,6 +67,7 @@ class ScriptedDevice : public Device {
     std::uint8_t code;
   };
   void AdvanceTo(TimePoint when);
+  void StopWhenIdleTooLong() const;
 
   std::vector<ScriptedKey> script_;
   std::size_t next_key_ = 0;
@@ -69,6 +76,8 @@ class ScriptedDevice : public Device {
   TimeOfDay time_of_day_{12, 0, 0, 0};
   Screen last_shown_;
   int show_count_ = 0;
+  Millis last_key_at_{0};
+  std::function<void()> refill_;
 };
 
 }  // namespace dalvo

@@ -1,5 +1,11 @@
-// STUB: replaced by the real implementation.
 #include "console/speaker.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#ifdef DALVO_HAVE_ALSA
+#include "console/alsa/alsa_speaker.h"
+#endif
 
 namespace dalvo {
 
@@ -11,8 +17,30 @@ class SilentSpeaker : public Speaker {
   void NoSound() override {}
 };
 
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
-std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<SilentSpeaker>(); }
+bool SoundWanted() {
+  const char* forced = std::getenv("DALVO_SOUND");
+  if (forced != nullptr && std::string_view(forced) == "on") return true;
+  if (forced != nullptr && std::string_view(forced) == "off") return false;
+  // Over SSH the sound would come out of the far machine, where nobody is listening.
+  return !IsSet("SSH_CONNECTION") && !IsSet("SSH_TTY");
+}
+
+std::unique_ptr<Speaker> OpenSilentSpeaker() {
+  return std::make_unique<SilentSpeaker>();
+}
+
+std::unique_ptr<Speaker> OpenSpeaker() {
+#ifdef DALVO_HAVE_ALSA
+  if (SoundWanted()) return OpenAlsaSpeaker();
+#endif
+  return OpenSilentSpeaker();
+}
 
 }  // namespace dalvo

@@ -11,5 +11,7 @@ void DrawDie(Game& game, Integer face);
 void DrawAllDice(Game& game);
 // The current player's dice become 0 and show as five empty boxes.
 void BlankDice(Game& game);
+// Left screen column of die d (1..5): 1, 7, 13, 19 or 25.
+int DieColumnOf(int die);
 
 }  // namespace dalvo

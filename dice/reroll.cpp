@@ -1,6 +1,115 @@
-// STUB: replaced by the real implementation.
 #include "dice/reroll.h"
+
+#include "console/keys.h"
+#include "dice/dice_display.h"
+#include "dice/die_box.h"
+#include "dice/rolling.h"
+
 namespace dalvo {
-void RerollDice(Game&) {}
-void DrawDieFrame(Game&, int, bool) {}
+
+namespace {
+
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+constexpr int kBlack = 0;
+constexpr int kWhite = 15;
+constexpr int kLightGrey = 15;  // requested as 15, shown as 7
+constexpr int kRollNumberColumn = 32;
+
+// Yellow digits 1-5 in the middle of each die's bottom border.
+void DrawLabels(Game& game) {
+  game.console.SetColours(kYellow, kBlue);
+  for (int die = 1; die <= kDice; ++die) {
+    game.console.PlaceCursor(6 * die - 3, game.state.BaseRow + 4);
+    game.console.WriteChar(static_cast<std::uint8_t>('0' + die));
+  }
+}
+
+// Marks the dice with digits 1-5 until ENTER (true) or ESC (false).
+bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
+  for (;;) {
+    const std::uint8_t key = game.console.ReadKey();
+    if (key >= '1' && key <= '5') {
+      const int die = key - '0';
+      marks[die] = marks[die] == 1 ? 0 : 1;
+      DrawDieFrame(game, die, marks[die] == 1);
+    } else if (key == kKeyEscape) {
+      return false;
+    } else if (key == kKeyEnter) {
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+void RerollDice(Game& game) {
+  GameState& state = game.state;
+  Console& console = game.console;
+  DrawLabels(game);
+  console.PlaceCursor(6, state.BaseRow + 8);
+  console.SetBackground(kLightGrey);
+  console.Write("Select Dice to re-roll");
+  console.SetColours(kYellow, kBlack);
+
+  OneBased<Integer, kDice> marks;
+  if (!SelectDice(game, marks)) {
+    // The game is abandoned: the labels, the prompt and any black frames stay as they are.
+    state.AbortToMenu = true;
+    return;
+  }
+
+  for (int die = 1; die <= kDice; ++die) {
+    if (marks[die] == 1) state.Die(die) = 0;
+  }
+  DrawAllDice(game);  // every box white again, the labels gone, the marked dice empty
+  for (int die = 1; die <= kDice; ++die) {
+    if (marks[die] != 1) continue;
+    const int clicks = Random(game, 10) + 4;
+    for (int i = 0; i < clicks; ++i) {
+      RollDie(game, die);
+      DiceClick(game);
+    }
+    DrawAllDice(game);
+  }
+
+  // ENTER with nothing marked still counts as a roll.
+  ++state.RollNumber;
+  console.PlaceCursor(kRollNumberColumn, state.BaseRow + 4);
+  console.SetColours(kYellow, kBlack);
+  console.WriteNumber(state.RollNumber);
+
+  if (state.SortDiceOption > 0) SortDice(game);
+  DrawAllDice(game);
+  // The scoring needs ascending dice after the last re-roll; with sorting off the screen
+  // keeps the order thrown.
+  if (state.RollNumber == 3) SortDice(game);
+}
+
+void DrawDieFrame(Game& game, int die, bool marked) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  console.SetColours(marked ? kBlack : kWhite, kBlue);
+  state.DieColumn = static_cast<Integer>(DieColumnOf(die));
+  const int column = state.DieColumn;
+  const int row = state.BaseRow;
+  console.PlaceCursor(column, row);
+  console.WriteChar(kBoxTopLeft);
+  for (int i = 0; i < 3; ++i) console.WriteChar(kBoxHorizontal);
+  console.WriteChar(kBoxTopRight);
+  for (int r = 1; r <= 3; ++r) {
+    console.PlaceCursor(column, row + r);
+    console.WriteChar(kBoxVertical);
+    console.PlaceCursor(column + 4, row + r);
+    console.WriteChar(kBoxVertical);
+  }
+  // The middle of the bottom border holds the label and is left alone.
+  console.PlaceCursor(column, row + 4);
+  console.WriteChar(kBoxBottomLeft);
+  console.WriteChar(kBoxHorizontal);
+  console.PlaceCursor(column + 3, row + 4);
+  console.WriteChar(kBoxHorizontal);
+  console.WriteChar(kBoxBottomRight);
+}
+
 }  // namespace dalvo

@@ -8,11 +8,16 @@
 
 namespace dalvo {
 
+// The exit status when a score line of the file holds no whole number from -32768 to
+// 32767; every other failure of the file ends the program with the system's error number.
+inline constexpr int kMalformedScoreError = 106;
+
 // True when the name is not empty and the file opens for reading and writing.
 bool FileExists(const std::string& name);
 // Reads entries 1-20 from the file, or creates the file from them when it is missing.
 void LoadHighScores(Game& game);
-// Writes entries 1-20 to the file.
+// Writes entries 1-20 to the file. When another copy of the game has saved its own game
+// since this copy's load, this game's players are entered into that table instead.
 void SaveHighScores(Game& game);
 
 }  // namespace dalvo

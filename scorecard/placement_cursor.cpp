@@ -1,6 +1,80 @@
-// STUB: replaced by the real implementation.
 #include "scorecard/placement_cursor.h"
+
+#include "scorecard/number_field.h"
+
 namespace dalvo {
-void ChooseCell(Game&) {}
-void DrawCell(Game&, int) {}
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kYellow = 14;
+constexpr int kLightGrey = 15;  // shown as 7: a background keeps its low three bits
+
+// Up and Down follow the cell numbers, so they run on from one column into the next.
+int Moved(int cell, std::uint8_t scan) {
+  switch (scan) {
+    case kScanRight:
+      cell += kRows;
+      return cell > kCells ? cell - kCells : cell;
+    case kScanLeft:
+      cell -= kRows;
+      return cell < 1 ? cell + kCells : cell;
+    case kScanDown:
+      return cell + 1 > kCells ? 1 : cell + 1;
+    case kScanUp:
+      return cell - 1 < 1 ? kCells : cell - 1;
+    default:
+      return cell;
+  }
+}
+
+bool IsArrow(std::uint8_t scan) {
+  return scan == kScanRight || scan == kScanLeft || scan == kScanDown || scan == kScanUp;
+}
+
+}  // namespace
+
+void ChooseCell(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  console.PlaceCursor(1, state.BaseRow + 8);
+  console.SetColours(kBlack, kLightGrey);
+  console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
+                                      : "Use arrows to place score, ENTER when done");
+  state.CursorColumn = 53;
+  state.CursorCell = 1;
+  state.CursorRow = static_cast<Integer>(state.BaseRow - 4);
+  DrawCell(game, state.CursorCell);
+  for (;;) {
+    console.SetColours(kBlack, kLightGrey);
+    const std::uint8_t key = console.ReadKey();
+    if (key == kKeyEnter) return;
+    if (key != kKeyExtended) continue;
+    const std::uint8_t scan = console.ReadKey();
+    console.SetColours(kYellow, kBlack);
+    DrawCell(game, state.CursorCell);
+    console.SetBackground(kLightGrey);
+    // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
+    if (!IsArrow(scan)) continue;
+    state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
+    DrawCell(game, state.CursorCell);
+  }
+}
+
+void DrawCell(Game& game, int cell) {
+  if (cell < 1 || cell > kCells) return;
+  const GameState& state = game.state;
+  const int row = RowOfCell(cell);
+  const int column = ColumnOfCell(cell);
+  // The top and bottom rows are four screen rows apart: the top total and bonus lie between.
+  const int screen_row = row <= Sixes ? state.CursorRow + row - 1 : state.CursorRow + row + 3;
+  // The three-wide cells start one column further left so that every field ends where the
+  // card puts the cell's last digit.
+  const int width = (row == LargeStraight || row == FiveOfAKind) ? 3 : 2;
+  const int screen_column = state.CursorColumn + 9 * (column - 1) - (width - 2);
+  game.console.PlaceCursor(screen_column, screen_row);
+  const int p = state.CurrentPlayer;
+  WriteNumberField(game.console, state.ScoreGrid[p][cell], width, !state.CellUsed[p][cell]);
+}
+
 }  // namespace dalvo

@@ -19,6 +19,9 @@ struct Game {
   Console& console;
   RandomGenerator random;
   std::string high_score_path = kHighScoreFileName;
+  // The high-score table as this copy last read or wrote its file, in the file's form, so a
+  // save can tell whether another copy of the game has saved in between.
+  std::string high_scores_on_file;
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.

@@ -1,10 +1,10 @@
-// The shared fixtures themselves (kept in a _test file so the test binary picks them up).
+// The shared fixtures of the tests.
+#include "support/test_game.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
-
-#include "support/test_game.h"
 
 namespace dalvo::testing {
 

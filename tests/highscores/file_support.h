@@ -1,0 +1,113 @@
+// Helpers for the high-score tests on the real file system: whole-file reads and writes, a
+// directory listing, a table filled in one call, and a way to make a file or directory
+// read-only that also binds root (for whom permission bits do not count).
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace dalvo::testing {
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct Entry {
+  std::string name;
+  int score = 0;
+};
+
+// Entries 1-20 of the table: the given ones first, then empty names and 0.
+inline void SetTable(GameState& state, const std::vector<Entry>& entries) {
+  for (int k = 1; k <= kTableEntries; ++k) {
+    const auto index = static_cast<std::size_t>(k - 1);
+    const Entry entry = index < entries.size() ? entries[index] : Entry{};
+    state.HighScoreNames[k] = entry.name;
+    state.HighScores[k] = static_cast<Integer>(entry.score);
+  }
+}
+
+// The file form of a table whose first entries are given and the rest empty names and 0.
+inline std::string FileText(const std::vector<Entry>& entries) {
+  std::string text;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(kTableEntries); ++k) {
+    const Entry entry = k < entries.size() ? entries[k] : Entry{};
+    text += entry.name + "\r\n" + std::to_string(entry.score) + "\r\n";
+  }
+  return text;
+}
+
+// Read-only for everybody while it lives: permission bits for a user, the immutable
+// attribute for root. `active()` is false where neither is possible.
+class ReadOnly {
+ public:
+  explicit ReadOnly(std::string path) : path_(std::move(path)) {
+    struct stat info {};
+    if (stat(path_.c_str(), &info) != 0) return;
+    mode_ = info.st_mode & 07777;
+    if (geteuid() != 0) {
+      active_ = chmod(path_.c_str(), mode_ & ~0222u) == 0;
+      by_attribute_ = false;
+    } else {
+      active_ = SetImmutable(true);
+    }
+  }
+  ~ReadOnly() {
+    if (!active_) return;
+    if (by_attribute_) {
+      SetImmutable(false);
+    } else {
+      chmod(path_.c_str(), mode_);
+    }
+  }
+  bool active() const { return active_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+
+  std::string path_;
+  mode_t mode_ = 0;
+  bool active_ = false;
+  bool by_attribute_ = true;
+};
+
+}  // namespace dalvo::testing

@@ -1,0 +1,251 @@
+// The high-score file on a real file system: its exact bytes, the reading of damaged files,
+// and saves that fail without losing the table already on disk.
+#include "highscores/high_score_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "highscores/file_support.h"
+#include "support/test_game.h"
+
+namespace dalvo::testing {
+namespace {
+
+std::string SystemErrorMessage(const std::string& path, const std::string& what, int error) {
+  return path + ": " + what + ": " + std::strerror(error) + " (error " + std::to_string(error) +
+         ")";
+}
+
+// Runs `action`, which must end the program, and returns how it ended.
+template <typename Action>
+ProgramExit ExitOf(Action action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return {};
+}
+
+class HighScoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetGameState(t.state); }
+  const std::string& path() const { return t.game.high_score_path; }
+  TestGame t;
+};
+
+TEST_F(HighScoreFileTest, MissingFileIsCreatedFromTheClearedTable) {
+  const mode_t mask = umask(022);
+  LoadHighScores(t.game);
+  umask(mask);
+  std::string expected;
+  for (int k = 1; k <= 20; ++k) expected += "                    \r\n0\r\n";
+  EXPECT_EQ(ReadBytes(path()), expected);
+  struct stat info {};
+  ASSERT_EQ(stat(path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+}
+
+TEST_F(HighScoreFileTest, NamesAndScoresRoundTripExactly) {
+  LoadHighScores(t.game);
+  const std::vector<Entry> table = {
+      {"  Ann with spaces  ", 32767},   {"", 734}, {"\x81\x94\xE1 \xDB\xB2", 0},
+      {"Exactly twenty chars", -32768}, {" ", -1}, {"Zoe", 5}};
+  SetTable(t.state, table);
+  SaveHighScores(t.game);
+  EXPECT_EQ(ReadBytes(path()), FileText(table));
+  const std::string start = "  Ann with spaces  \r\n32767\r\n\r\n734\r\n";
+  EXPECT_EQ(ReadBytes(path()).substr(0, start.size()), start);
+
+  ResetGameState(t.state);
+  LoadHighScores(t.game);
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    const int entry = static_cast<int>(k) + 1;
+    EXPECT_EQ(t.state.HighScoreNames[entry].str(), table[k].name) << "entry " << entry;
+    EXPECT_EQ(t.state.HighScores[entry], table[k].score) << "entry " << entry;
+  }
+  EXPECT_EQ(t.state.HighScoreNames[7].str(), "");
+}
+
+struct DamagedCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Entry> loaded;  // the first entries; the others load as an empty name and 0
+};
+
+TEST_F(HighScoreFileTest, DamagedFilesLoadAndSaveWhole) {
+  const DamagedCase cases[] = {
+      {"empty file", "", {}},
+      {"only a few lines", "Ann\r\n12\r\nBob\r\n", {{"Ann", 12}, {"Bob", 0}}},
+      {"no line end at the end", "Ann\r\n5", {{"Ann", 5}}},
+      {"long name line",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n5\r\nB\r\n6\r\n",
+       {{"ABCDEFGHIJKLMNOPQRST", 5}, {"B", 6}}},
+      {"blanks before a score, text after it",
+       "Ann\r\n \t 42 points\r\nBob\r\n\x01-7 x\r\n",
+       {{"Ann", 42}, {"Bob", -7}}},
+      {"blank lines before a score", "Ann\r\n\r\n  9 \r\nBob\r\n+3\r\n", {{"Ann", 9}, {"Bob", 3}}},
+      {"line feeds only", "Ann\n7\n\n5\nBob\n8\n", {{"Ann", 7}, {"", 5}, {"Bob", 8}}},
+      {"carriage returns only", "Ann\r7\rBob\r8\r", {{"Ann", 7}, {"Bob", 8}}},
+      {"leading zeros and the range ends",
+       "A\r\n007\r\nB\r\n-32768\r\nC\r\n32767\r\n",
+       {{"A", 7}, {"B", -32768}, {"C", 32767}}},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path(), c.bytes);
+    ResetGameState(t.state);
+    try {
+      LoadHighScores(t.game);
+    } catch (const ProgramExit& e) {
+      FAIL() << e.message;
+    }
+    for (int k = 1; k <= kTableEntries; ++k) {
+      const Entry expected =
+          static_cast<std::size_t>(k) <= c.loaded.size() ? c.loaded[k - 1] : Entry{};
+      EXPECT_EQ(t.state.HighScoreNames[k].str(), expected.name) << "entry " << k;
+      EXPECT_EQ(t.state.HighScores[k], expected.score) << "entry " << k;
+    }
+    SaveHighScores(t.game);
+    EXPECT_EQ(ReadBytes(path()), FileText(c.loaded));
+  }
+}
+
+struct MalformedCase {
+  std::string bytes;
+  std::string where;  // entry and line of the report
+  std::string problem;
+};
+
+TEST_F(HighScoreFileTest, MalformedScoreEndsTheProgramAndLeavesTheFile) {
+  const std::string not_a_number = "the score is not a number";
+  const std::string out_of_range = "the score is outside -32768 to 32767";
+  const MalformedCase cases[] = {
+      {"Ann\r\nBob\r\n", "entry 1, line 2", not_a_number},
+      {"Ann\r\n\r\n\r\nBob\r\n", "entry 1, line 4", not_a_number},
+      {"A\r\n1\r\nB\r\n12abc\r\n", "entry 2, line 4", not_a_number},
+      {"A\r\n-\r\n", "entry 1, line 2", not_a_number},
+      {"A\r\n1.5\r\n", "entry 1, line 2", not_a_number},
+      {"A\r\n1\r\nB\r\n32768\r\n", "entry 2, line 4", out_of_range},
+      {"A\n1\nB\n2\nC\n-32769\n", "entry 3, line 6", out_of_range},
+      {"A\r\n99999999999999999999\r\n", "entry 1, line 2", out_of_range},
+  };
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteBytes(path(), c.bytes);
+    const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+    EXPECT_EQ(exit.status, kMalformedScoreError);
+    EXPECT_EQ(exit.message, path() + ": " + c.where + ": " + c.problem + " (error 106)");
+    EXPECT_EQ(ReadBytes(path()), c.bytes);
+  }
+}
+
+TEST_F(HighScoreFileTest, ReadOnlyFileIsNeverReplaced) {
+  const std::string old = FileText({{"Keep", 50}});
+  WriteBytes(path(), old);
+  ReadOnly read_only(path());
+  if (!read_only.active()) GTEST_SKIP() << "cannot make a file read-only here";
+  const int error = geteuid() == 0 ? EPERM : EACCES;
+  const std::string message = SystemErrorMessage(path(), "cannot open for writing", error);
+
+  // Not writable counts as missing, and creating it then fails.
+  ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+  EXPECT_EQ(exit.status, error);
+  EXPECT_EQ(exit.message, message);
+
+  SetTable(t.state, {{"New", 80}});
+  exit = ExitOf([&] { SaveHighScores(t.game); });
+  EXPECT_EQ(exit.status, error);
+  EXPECT_EQ(exit.message, message);
+  EXPECT_EQ(ReadBytes(path()), old);
+  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+}
+
+TEST_F(HighScoreFileTest, SaveIntoReadOnlyDirectoryKeepsTheOldFile) {
+  SetTable(t.state, {{"Keep", 50}});
+  LoadHighScores(t.game);
+  const std::string old = ReadBytes(path());
+  ReadOnly read_only(t.directory());
+  if (!read_only.active()) GTEST_SKIP() << "cannot make a directory read-only here";
+  const int error = geteuid() == 0 ? EPERM : EACCES;
+
+  SetTable(t.state, {{"New", 80}});
+  const ProgramExit exit = ExitOf([&] { SaveHighScores(t.game); });
+  EXPECT_EQ(exit.status, error);
+  EXPECT_EQ(exit.message, SystemErrorMessage(path(), "cannot create its new copy", error));
+  EXPECT_EQ(ReadBytes(path()), old);
+  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+}
+
+// A file size limit makes the write of the new copy fail after its first bytes, as a full
+// disk would.
+TEST_F(HighScoreFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoCopy) {
+  SetTable(t.state, {{"Keep", 50}});
+  LoadHighScores(t.game);
+  const std::string old = ReadBytes(path());
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  SetTable(t.state, {{"New", 80}});
+  const ProgramExit exit = ExitOf([&] { SaveHighScores(t.game); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+
+  EXPECT_EQ(exit.status, EFBIG);
+  EXPECT_EQ(exit.message, SystemErrorMessage(path(), "cannot write", EFBIG));
+  EXPECT_EQ(ReadBytes(path()), old);
+  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+}
+
+TEST_F(HighScoreFileTest, SaveReplacesTheFileALinkLeadsToAndKeepsItsPermissions) {
+  const std::string real = t.directory() + "/real";
+  ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
+  WriteBytes(real + "/scores", FileText({{"Old", 10}}));
+  ASSERT_EQ(chmod((real + "/scores").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/scores", path().c_str()), 0);
+
+  LoadHighScores(t.game);
+  EXPECT_EQ(t.state.HighScoreNames[1].str(), "Old");
+  SetTable(t.state, {{"New", 80}});
+  SaveHighScores(t.game);
+
+  struct stat info {};
+  ASSERT_EQ(lstat(path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadBytes(real + "/scores"), FileText({{"New", 80}}));
+  ASSERT_EQ(stat((real + "/scores").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(real), std::set<std::string>{"scores"});
+
+  // A link to a file not made yet: the load creates that file.
+  ASSERT_EQ(unlink(path().c_str()), 0);
+  ASSERT_EQ(symlink("real/later", path().c_str()), 0);
+  LoadHighScores(t.game);
+  EXPECT_EQ(ReadBytes(real + "/later"), FileText({{"New", 80}}));
+  ASSERT_EQ(lstat(path().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+TEST(FileExistsTest, NeedsANameAndAFileThatOpensForReadingAndWriting) {
+  TestGame t;
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileExists(t.game.high_score_path));
+  WriteBytes(t.game.high_score_path, "");
+  EXPECT_TRUE(FileExists(t.game.high_score_path));
+  EXPECT_FALSE(FileExists(t.directory()));
+}
+
+}  // namespace
+}  // namespace dalvo::testing

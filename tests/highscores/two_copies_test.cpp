@@ -1,0 +1,97 @@
+// Two copies of the game sharing one high-score file: a save enters its game's players into
+// whatever table the file holds at that moment, so neither copy's scores are lost.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "highscores/file_support.h"
+#include "highscores/high_score_file.h"
+#include "highscores/locked_file.h"
+#include "highscores/merge.h"
+#include "support/test_game.h"
+
+namespace dalvo::testing {
+namespace {
+
+// Loads the shared file, then plays to the end with the given players.
+void FinishGame(Game& game, const std::vector<std::pair<std::string, int>>& players) {
+  ResetGameState(game.state);
+  LoadHighScores(game);
+  game.state.PlayerCount = static_cast<Integer>(players.size());
+  for (std::size_t p = 0; p < players.size(); ++p) {
+    const int player = static_cast<int>(p) + 1;
+    game.state.PlayerNames[player] = players[p].first;
+    game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].second);
+  }
+  MergeHighScores(game);
+}
+
+class TwoCopiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(first.game.high_score_path, FileText({{"Old", 120}, {"Low", 5}}));
+    second.game.high_score_path = first.game.high_score_path;
+  }
+  const std::string& path() const { return first.game.high_score_path; }
+  TestGame first;
+  TestGame second;
+};
+
+TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
+  FinishGame(first.game, {{"Ann", 100}});
+  FinishGame(second.game, {{"Bob", 150}, {"Cy", 50}});
+  SaveHighScores(first.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Old", 120}, {"Ann", 100}, {"Low", 5}}));
+
+  SaveHighScores(second.game);
+  const std::vector<Entry> both = {
+      {"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 50}, {"Low", 5}};
+  EXPECT_EQ(ReadBytes(path()), FileText(both));
+  EXPECT_EQ(second.state.HighScoreNames[3].str(), "Ann");  // the copy's table follows the file
+
+  // With the file as this copy left it, the next save writes the table in memory as is.
+  SetTable(second.state, {{"Edited", 1}});
+  SaveHighScores(second.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Edited", 1}}));
+}
+
+// The other copy is a second process: its save waits while the first holds the lock and
+// then merges into what the first wrote under it.
+TEST_F(TwoCopiesTest, SaveOfAnotherProcessWaitsForTheLock) {
+  FinishGame(first.game, {{"Ann", 100}});
+  FinishGame(second.game, {{"Bob", 150}});
+  int go[2];
+  int done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte = 0;
+    int status = read(go[0], &byte, 1) == 1 ? 0 : 2;
+    try {
+      if (status == 0) SaveHighScores(second.game);
+    } catch (...) {
+      status = 3;
+    }
+    if (write(done[1], "x", 1) != 1) status = 4;
+    _exit(status);
+  }
+  {
+    LockedHighScoreFile lock(first.game);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    pollfd finished{done[0], POLLIN, 0};
+    EXPECT_EQ(poll(&finished, 1, 300), 0) << "the other save did not wait for the lock";
+    lock.Replace(FileText({{"Old", 120}, {"Ann", 100}, {"Low", 5}}));
+    lock.Release();
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Low", 5}}));
+  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
+}
+
+}  // namespace
+}  // namespace dalvo::testing

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree given, unpacks it into a scratch root and
+# checks what a player would get: the game in usr/games, its manual page in section 6, the
+# libraries it needs in Depends, and a binary that starts from there. Skipped (status 77)
+# without dpkg-deb and dpkg-shlibdeps.
+set -euo pipefail
+build=$1
+
+for tool in dpkg-deb dpkg-shlibdeps; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool not found (package dpkg-dev): skipped"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }
+debs=("$scratch"/out/triple-dalvo_*.deb)
+[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "expected one triple-dalvo_*.deb, got: ${debs[*]}"
+deb=${debs[0]}
+
+field() { dpkg-deb -f "$deb" "$1"; }
+echo "$(dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Section|Depends):')"
+[[ $(field Package) == triple-dalvo ]] || fail "Package is '$(field Package)'"
+[[ $(field Section) == games ]] || fail "Section is '$(field Section)'"
+[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+[[ -n $(field Description) ]] || fail "no Description"
+
+# Debian packages install files owned by root, whoever built them.
+if dpkg-deb -c "$deb" | awk '$2 != "root/root"' | grep .; then
+  fail "files not owned by root/root"
+fi
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+game=$root/usr/games/triple-dalvo
+page=$root/usr/share/man/man6/triple-dalvo.6.gz
+[[ -x $game ]] || fail "usr/games/triple-dalvo missing or not executable"
+[[ -f $page ]] || fail "usr/share/man/man6/triple-dalvo.6.gz missing"
+gzip -t "$page" || fail "the manual page is not gzip"
+zcat "$page" | grep -q '^\.SH NAME' || fail "the compressed manual page has no NAME section"
+
+# Every library the game links must come with the package that provides it.
+depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
+needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+depends_on() { grep -qxE "$1" <<<"$depends"; }
+links() { grep -qxE "$1" <<<"$needed"; }
+if links 'lib(ncursesw|tinfo)\.so\.6'; then
+  depends_on 'libncursesw6|libtinfo6' || fail "links ncurses, but Depends lacks it: $(field Depends)"
+else
+  echo "NOTE: the game does not link ncurses (yet), so Depends cannot name it"
+fi
+if links 'libasound\.so\.2'; then
+  depends_on 'libasound2' || fail "links ALSA, but Depends lacks libasound2: $(field Depends)"
+fi
+
+# Without a terminal the game must say so on one line and stop at once, with a failure status.
+status=0
+(cd "$scratch" && DALVO_SOUND=off TERM=dumb timeout 10 "$game" </dev/null >"$scratch/out.txt" \
+  2>"$scratch/err.txt") || status=$?
+((status != 124)) || fail "the game did not stop within 10 s without a terminal"
+((status != 0)) || fail "the game exited 0 without a terminal"
+lines=$(wc -l <"$scratch/err.txt")
+[[ $lines -eq 1 ]] || { cat "$scratch/err.txt"; fail "expected one line on stderr, got $lines"; }
+echo "without a terminal: status $status, '$(cat "$scratch/err.txt")'"
+[[ ! -e $scratch/3dviscor.dat ]] || fail "the game wrote a score file without a terminal"
+echo "package checks passed"
