@@ -14,6 +14,10 @@
 #include "console/terminal_session.h"
 #include "console/terminal_signals.h"
 
+// clang-format off
+#include <term.h>  // last: its capability names are macros
+// clang-format on
+
 namespace dalvo {
 
 namespace {
@@ -46,7 +50,11 @@ std::unique_ptr<Device> OpenTerminalDevice() {
 TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
     : utf8_(utf8), speaker_(std::move(speaker)) {
   SaveTerminalModes();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
+  int error = 0;
+  const bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+  if (known) del_curterm(cur_term);
+  if (!known || newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
                  term != nullptr ? term : "");
