@@ -180,6 +180,14 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(LookMismatches(grid, 1, 3, 10, 25, black), "");
   EXPECT_EQ(LookMismatches(grid, 91, 3, 10, 25, black), "");
   EXPECT_EQ(GridText(grid, 1, 1, 100), std::string(100, ' '));
+  // The cursor stands behind the title's last line (column 54, row 18), moved with the screen.
+  EXPECT_EQ(pane->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 63,19");
+
+  // A resize during the title's delay repaints the screen at once, centred anew.
+  pane->Resize(120, 40);
+  EXPECT_TRUE(pane->WaitForText(2 + 7, 20 + 6, kTitle)) << GridDump(pane->Grid());
+  EXPECT_EQ(pane->Format("#{cursor_x},#{cursor_y}"), "73,24");
+  pane->Resize(100, 30);
 
   ASSERT_TRUE(pane->WaitForText(27, 38, kPrompt, kTitleWait)) << GridDump(pane->Grid());
   pane->SendKeys({"1"});  // the title's key reaches the menu
