@@ -50,19 +50,19 @@ class TerminalSession final : public Device {
   // Reads every key curses has or can get without waiting; returns whether any came.
   bool ReadPending(KeyQueue& queue);
   Wake WaitForInput(std::optional<TimePoint> deadline);
-  // Ends the program when the terminal has gone away.
-  void NoteWake(Wake wake, bool got_keys);
+  // After a wait and the read that followed: ends the program when the terminal has gone away.
+  void NoteWake(Wake wake, bool read_any);
 
   WINDOW* pad_ = nullptr;
   bool utf8_;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;
-  Screen shown_;              // what the terminal shows while it is large enough
-  bool shown_valid_ = false;  // false => nothing shown yet
-  bool repaint_ = true;       // true => the next paint redraws every cell
-  bool message_shown_ = false;
-  KeyQueue held_;  // keys read while the game could not take them
-  int empty_reads_ = 0;
+  Screen shown_;                // what the terminal shows while it is large enough
+  bool shown_valid_ = false;    // false => nothing shown yet
+  bool repaint_ = true;         // true => the next paint redraws every cell
+  bool message_shown_ = false;  // true => the size message is on the terminal
+  KeyQueue held_;               // keys read while the game could not take them
+  int empty_reads_ = 0;         // readable input that gave nothing, so many times running
 };
 
 }  // namespace dalvo
