@@ -82,6 +82,7 @@ class TmuxPane {
   std::string Tmux(std::vector<std::string> args, int* status = nullptr);
 
   std::string socket_;
+  std::string socket_path_;
   std::string directory_;
 };
 

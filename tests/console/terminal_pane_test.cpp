@@ -214,12 +214,15 @@ TmuxPane::TmuxPane(const std::string& command, int width, int height) {
   directory_ = FreshDirectory();
   Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-x",
         std::to_string(width), "-y", std::to_string(height), "-c", directory_, command});
+  socket_path_ = Format("#{socket_path}");
 }
 
 TmuxPane::~TmuxPane() {
   KillServer();
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
+  // tmux does not always remove its socket when the server is killed.
+  if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
 }
 
 std::string TmuxPane::Tmux(std::vector<std::string> args, int* status) {
