@@ -95,9 +95,20 @@ void TerminalSession::SleepUntil(TimePoint deadline) {
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();
-    // Keys typed meanwhile stay with the terminal for the next collect.
+    // The signal pipe first: a signal that came after the check above still ends the wait.
+    // Then clock_nanosleep keeps the absolute deadline. Keys typed meanwhile stay with the
+    // terminal for the next collect.
+    if (WaitForSignal(deadline)) continue;
     if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return;
   }
+}
+
+bool TerminalSession::WaitForSignal(TimePoint deadline) {
+  const Clock::duration left = deadline - Now();
+  if (left <= Clock::duration::zero()) return false;
+  struct pollfd wake = {SignalWakeDescriptor(), POLLIN, 0};
+  const struct timespec timeout = ToTimespec(left);
+  return ppoll(&wake, 1, &timeout, nullptr) != 0;
 }
 
 bool TerminalSession::ReadPending(KeyQueue& queue) {

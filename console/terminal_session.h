@@ -50,6 +50,8 @@ class TerminalSession final : public Device {
   // Reads every key curses has or can get without waiting; returns whether any came.
   bool ReadPending(KeyQueue& queue);
   Wake WaitForInput(std::optional<TimePoint> deadline);
+  // Waits for a signal until `deadline`; returns whether one came.
+  bool WaitForSignal(TimePoint deadline);
   // After a wait and the read that followed: ends the program when the terminal has gone away.
   void NoteWake(Wake wake, bool read_any);
 
