@@ -14,6 +14,7 @@ void Console::WaitForKey() {
   while (keys_.empty()) {
     device_.Show(screen_);
     device_.CollectKeys(keys_, std::nullopt);
+    last_delay_end_.reset();  // the next delay starts afresh
   }
 }
 
@@ -25,9 +26,16 @@ std::uint8_t Console::ReadKey() {
 }
 
 void Console::Delay(int milliseconds) {
+  // A delay counts from the call, showing the screen included. Delays with no key wait
+  // between them keep one beat: each starts where the last ended, so a run of short delays
+  // does not drift by the time each wake-up and drawing takes.
+  constexpr auto kLongestGap = std::chrono::milliseconds(20);
+  const TimePoint now = device_.Now();
   device_.Show(screen_);
-  const TimePoint deadline = device_.Now() + std::chrono::milliseconds(milliseconds);
-  device_.SleepUntil(deadline);
+  const bool chained =
+      last_delay_end_ && now >= *last_delay_end_ && now - *last_delay_end_ < kLongestGap;
+  last_delay_end_ = (chained ? *last_delay_end_ : now) + std::chrono::milliseconds(milliseconds);
+  device_.SleepUntil(*last_delay_end_);
 }
 
 namespace {

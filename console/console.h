@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,7 @@ class Console {
   Device& device_;
   Screen screen_;
   KeyQueue keys_;
+  std::optional<TimePoint> last_delay_end_;  // none => no delay since the last key wait
 };
 
 }  // namespace dalvo
