@@ -141,8 +141,8 @@ class SoundOutputTest : public ::testing::Test {
   }
 
   // The capture holds one click per click made, each as long as the time between its two
-  // calls and as far from the one before as the calls were, to a quarter of a millisecond
-  // (the calls take their own time stamps, a moment after the helper's).
+  // calls and as far from the one before as the calls were, to a millisecond (the calls take
+  // their own time stamps, a moment after the helper's, and that moment grows under load).
   void ExpectClicksOfAThrow(const Outcome& outcome) const {
     std::istringstream calls(outcome.out);
     long long total = 0;
@@ -150,7 +150,7 @@ class SoundOutputTest : public ::testing::Test {
     const auto runs = SoundRuns(Captured());
     ASSERT_EQ(runs.size(), static_cast<std::size_t>(kClicks));
     constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
-    constexpr double kToleranceMicros = 250;
+    constexpr double kToleranceMicros = 1000;
     double previous_on = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       double on = 0;

@@ -52,11 +52,8 @@ depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 needed=$(readelf -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 depends_on() { grep -qxE "$1" <<<"$depends"; }
 links() { grep -qxE "$1" <<<"$needed"; }
-if links 'lib(ncursesw|tinfo)\.so\.6'; then
-  depends_on 'libncursesw6|libtinfo6' || fail "links ncurses, but Depends lacks it: $(field Depends)"
-else
-  echo "NOTE: the game does not link ncurses (yet), so Depends cannot name it"
-fi
+links 'lib(ncursesw|tinfo)\.so\.6' || fail "the game does not link ncurses: $needed"
+depends_on 'libncursesw6|libtinfo6' || fail "links ncurses, but Depends lacks it: $(field Depends)"
 if links 'libasound\.so\.2'; then
   depends_on 'libasound2' || fail "links ALSA, but Depends lacks libasound2: $(field Depends)"
 fi
