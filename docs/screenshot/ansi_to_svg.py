@@ -75,6 +75,28 @@ def apply_sgr(params, state):
         i += 1
 
 
+def box_path(ch, x, y):
+    """The double-line box characters as strokes, so they join up whatever the font."""
+    left, top, right, bottom = x, y, x + CELL_W, y + CELL_H
+    cx, cy, d = x + CELL_W / 2, y + CELL_H / 2, 2
+    shapes = {
+        "═": [[(left, cy - d), (right, cy - d)], [(left, cy + d), (right, cy + d)]],
+        "║": [[(cx - d, top), (cx - d, bottom)], [(cx + d, top), (cx + d, bottom)]],
+        "╔": [[(cx - d, bottom), (cx - d, cy - d), (right, cy - d)],
+              [(cx + d, bottom), (cx + d, cy + d), (right, cy + d)]],
+        "╗": [[(left, cy - d), (cx + d, cy - d), (cx + d, bottom)],
+              [(left, cy + d), (cx - d, cy + d), (cx - d, bottom)]],
+        "╚": [[(cx - d, top), (cx - d, cy + d), (right, cy + d)],
+              [(cx + d, top), (cx + d, cy - d), (right, cy - d)]],
+        "╝": [[(cx + d, top), (cx + d, cy + d), (left, cy + d)],
+              [(cx - d, top), (cx - d, cy - d), (left, cy - d)]],
+    }
+    lines = shapes.get(ch)
+    if lines is None:
+        return None
+    return " ".join("M" + " L".join(f"{px:g},{py:g}" for px, py in line) for line in lines)
+
+
 def main():
     state = dict(fg=DEFAULT_FG, bg=DEFAULT_BG, bold=False, reverse=False)
     rows = [parse_row(line.rstrip("\n"), state) for line in sys.stdin]
@@ -89,7 +111,11 @@ def main():
                 out.append(f'<rect x="{x * CELL_W}" y="{y * CELL_H}" width="{CELL_W}" '
                            f'height="{CELL_H}" fill="{PALETTE[bg]}"/>')
         for x, (ch, fg, bg) in enumerate(row):
-            if ch != " ":
+            path = box_path(ch, x * CELL_W, y * CELL_H)
+            if path:
+                out.append(f'<path d="{path}" stroke="{PALETTE[fg]}" stroke-width="1.2" '
+                           f'fill="none"/>')
+            elif ch != " ":
                 out.append(f'<text x="{x * CELL_W}" y="{y * CELL_H + CELL_H - 5}" '
                            f'textLength="{CELL_W}" fill="{PALETTE[fg]}">{html.escape(ch)}</text>')
     out.append("</svg>")
