@@ -2,6 +2,14 @@
 
 namespace dalvo {
 
+namespace {
+
+// A delay that starts later than this after the last one ended counts from its own start:
+// after a stall the game does not rush to catch up.
+constexpr auto kBeatSlack = std::chrono::milliseconds(5);
+
+}  // namespace
+
 bool Console::KeyAvailable() {
   if (keys_.empty()) {
     device_.Show(screen_);
@@ -11,6 +19,7 @@ bool Console::KeyAvailable() {
 }
 
 void Console::WaitForKey() {
+  if (keys_.empty()) beat_.reset();  // a key that must be waited for ends any animation
   while (keys_.empty()) {
     device_.Show(screen_);
     device_.CollectKeys(keys_, std::nullopt);
@@ -26,8 +35,11 @@ std::uint8_t Console::ReadKey() {
 
 void Console::Delay(int milliseconds) {
   device_.Show(screen_);
-  const TimePoint deadline = device_.Now() + std::chrono::milliseconds(milliseconds);
+  const TimePoint now = device_.Now();
+  const bool in_beat = beat_ && now - *beat_ <= kBeatSlack;
+  const TimePoint deadline = (in_beat ? *beat_ : now) + std::chrono::milliseconds(milliseconds);
   device_.SleepUntil(deadline);
+  beat_ = deadline;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ class Console {
   // removes the last, ESC the whole line; ENTER ends it and moves to the next row.
   std::string ReadLine();
 
+  // Waits `milliseconds`. Delays in a row keep to their own beat: when the last delay ended
+  // only just before, the next counts from its end, so the drawing between the frames of an
+  // animation does not add up.
   void Delay(int milliseconds);
   void Sound(int hertz) { device_.ToneOn(hertz); }
   void NoSound() { device_.ToneOff(); }
@@ -71,6 +75,7 @@ class Console {
   Device& device_;
   Screen screen_;
   KeyQueue keys_;
+  std::optional<TimePoint> beat_;  // where the last delay ended; none after a wait for a key
 };
 
 }  // namespace dalvo
