@@ -38,7 +38,7 @@ class ShowTraceDevice final : public Device {
     Record(record_.data(), record_.size());
   }
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {
-    if (!deadline) Record(reinterpret_cast<const std::uint8_t*>("K"), 1);
+    Record(reinterpret_cast<const std::uint8_t*>(deadline ? "P" : "K"), 1);
     inner_->CollectKeys(queue, deadline);
   }
   TimePoint Now() override { return inner_->Now(); }
