@@ -36,7 +36,8 @@ constexpr auto kStopWait = 100ms;
 constexpr int kMaxRecoveries = 3;
 // After this long without a tone the device is stopped and the thread sleeps until the next
 // one: playing silence costs a wake-up every period, 0.6 % of a core while the game idles.
-constexpr auto kRestAfter = 1s;
+// Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
+constexpr auto kRestAfter = 250ms;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -154,7 +155,7 @@ std::optional<ToneEvent> AwaitNews(Output& output) {
 
 // Renders and writes the sound a period at a time, paced by the clock: a device that takes
 // data faster than real time still gets real-time sound, and the thread never spins. After
-// a while of silence the device is stopped until the next tone, which starts it afresh.
+// a while of silence, and until the first tone, the device is stopped; a tone starts it afresh.
 void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64_t period_frames) {
   const auto period = std::chrono::nanoseconds(period_frames * 1'000'000'000 / kSampleRate);
   const auto lag = period + kMargin;
@@ -162,7 +163,7 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64
     // Clicks made while the device was opening stay silent.
   }
   ToneRenderer renderer(kSampleRate, Clock::now() - lag);
-  TimePoint last_news = Clock::now();
+  TimePoint last_news{};  // long ago: the device rests until the first tone
   std::vector<std::int16_t> samples;
   for (;;) {
     const bool last = output.stopping.load();
