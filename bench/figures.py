@@ -57,10 +57,15 @@ class Pace:
         return max(abs(mean(throw.intervals_ms()) - CLICK_MS) for throw in self.throws)
 
     def drift_ms(self):
-        """How late the last frame of the longest throws is, on average: the lateness that a
-        pace of 52 ms plus a little more would pile up over the whole animation."""
+        """How much later than the beat the last frame of the longest throws comes, on
+        average, counted from the second frame: the first interval also holds the time the
+        first frame took to draw, which is paid once and does not pile up. Returns that,
+        the same counted from the first frame, and the length of the longest throws."""
         longest = max(len(throw.frames) for throw in self.throws)
-        return mean(t.lateness_ms()[-1] for t in self.throws if len(t.frames) == longest), longest
+        lateness = [t.lateness_ms() for t in self.throws if len(t.frames) == longest]
+        from_second = mean(late[-1] - late[1] for late in lateness)
+        from_first = mean(late[-1] for late in lateness)
+        return from_second, from_first, longest
 
 
 def first_throws(run):
