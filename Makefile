@@ -32,7 +32,7 @@ test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 # The game's cost on this machine, measured on the real program in a pseudo-terminal: about
 # a minute, one line per figure (see docs/performance.md). Not part of `make test`.
 bench: build
-	python3 bench/bench.py --build $(BUILD)
+	python3 -B bench/bench.py --build $(BUILD)
 
 # The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games).
 PREFIX ?= /usr/local

@@ -32,7 +32,6 @@ class GameRun:
     menu_idle: CpuSpan = None
     peak_kib_before_quit: int = 0  # VmHWM
     status: int = None
-    max_rss_kib: int = 0  # from the child's resource usage at its end
 
     def shows(self):
         return [detail for kind, _, detail in self.events if kind == "S"]
@@ -112,8 +111,8 @@ def play_game(binary, env, cwd, players, seed):
         raise
     finally:
         trace.close()
-    run.status, usage = program.finish()
-    run.max_rss_kib = usage.ru_maxrss
+    # Not the child's ru_maxrss: it counts this process's memory from before the exec.
+    run.status, _ = program.finish()
     return run
 
 
