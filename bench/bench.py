@@ -113,7 +113,7 @@ def measure_game(report, game, env, work, players):
     report_idle(report, "idle CPU, title (6 s)", run.title_idle)
     report_idle(report, f"idle CPU, main menu ({MENU_IDLE_SECONDS:.0f} s)", run.menu_idle)
 
-    _, title_ms = figures.title_timing(run)
+    title_ms = figures.title_timing(run)
     report.line("title wait", f"{title_ms:.1f} ms", "6000 +- 0.5 %",
                 "6000 ms, title to prompt as they arrived", abs(title_ms - 6000) <= 30)
 

@@ -100,7 +100,10 @@ def first_throws(run):
 
 
 def title_timing(run):
-    """(seconds from the fork to the last byte of the title, ms from there to the prompt)."""
+    """Milliseconds from the arrival of the title to that of its prompt: the last burst of
+    output in the first 3 s, and the next one."""
     groups = bursts(run.program.chunks, run.program.started, float("inf"), gap=0.050)
-    title, prompt = groups[0], groups[1]
-    return title[1] - run.program.started, 1000 * (prompt[1] - title[1])
+    settled = run.program.started + 3.0
+    title = [group for group in groups if group[0] < settled][-1]
+    prompt = next(group for group in groups if group[0] >= settled)
+    return 1000 * (prompt[1] - title[1])
