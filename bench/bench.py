@@ -167,7 +167,8 @@ def measure_scripted(report, build):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the build directory")
-    parser.add_argument("--players", type=int, default=2, help="players in the real game")
+    parser.add_argument("--players", type=int, default=2, choices=range(1, 5),
+                        help="players in the real game")
     parser.add_argument("--keep", action="store_true", help="keep the work directory")
     options = parser.parse_args()
     game = os.path.abspath(os.path.join(options.build, "triple-dalvo"))
