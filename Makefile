@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all build play test test-sanitize clean install package
+.PHONY: all build play test test-sanitize bench clean install package
 
 all: build
 
@@ -28,6 +28,11 @@ test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The game's cost on this machine, measured on the real program in a pseudo-terminal: about
+# a minute, one line per figure (see docs/performance.md). Not part of `make test`.
+bench: build
+	python3 -B bench/bench.py --build $(BUILD)
 
 # The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games).
 PREFIX ?= /usr/local

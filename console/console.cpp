@@ -2,6 +2,14 @@
 
 namespace dalvo {
 
+namespace {
+
+// A delay that starts later than this after the last one ended counts from its own start:
+// after a stall the game does not rush to catch up.
+constexpr auto kBeatSlack = std::chrono::milliseconds(5);
+
+}  // namespace
+
 bool Console::KeyAvailable() {
   if (keys_.empty()) {
     device_.Show(screen_);
@@ -11,10 +19,10 @@ bool Console::KeyAvailable() {
 }
 
 void Console::WaitForKey() {
+  if (keys_.empty()) beat_.reset();  // a key that must be waited for ends any animation
   while (keys_.empty()) {
     device_.Show(screen_);
     device_.CollectKeys(keys_, std::nullopt);
-    last_delay_end_.reset();  // the next delay starts afresh
   }
 }
 
@@ -26,16 +34,15 @@ std::uint8_t Console::ReadKey() {
 }
 
 void Console::Delay(int milliseconds) {
-  // A delay counts from the call, showing the screen included. Delays with no key wait
-  // between them keep one beat: each starts where the last ended, so a run of short delays
-  // does not drift by the time each wake-up and drawing takes.
-  constexpr auto kLongestGap = std::chrono::milliseconds(20);
-  const TimePoint now = device_.Now();
+  // Delays keep the beat of an animation: a delay that follows the last one within the slack
+  // counts from where that one ended, so the time spent drawing between frames does not add
+  // up; after a stall, or a wait for a key, the next delay counts from its own start.
   device_.Show(screen_);
-  const bool chained =
-      last_delay_end_ && now >= *last_delay_end_ && now - *last_delay_end_ < kLongestGap;
-  last_delay_end_ = (chained ? *last_delay_end_ : now) + std::chrono::milliseconds(milliseconds);
-  device_.SleepUntil(*last_delay_end_);
+  const TimePoint now = device_.Now();
+  const bool in_beat = beat_ && now - *beat_ <= kBeatSlack;
+  const TimePoint deadline = (in_beat ? *beat_ : now) + std::chrono::milliseconds(milliseconds);
+  device_.SleepUntil(deadline);
+  beat_ = deadline;
 }
 
 namespace {

@@ -51,6 +51,9 @@ class Console {
   // removes the last, ESC the whole line; ENTER ends it and moves to the next row.
   std::string ReadLine();
 
+  // Waits `milliseconds`. Delays in a row keep to their own beat: when the last delay ended
+  // only just before, the next counts from its end, so the drawing between the frames of an
+  // animation does not add up.
   void Delay(int milliseconds);
   void Sound(int hertz) { device_.ToneOn(hertz); }
   void NoSound() { device_.ToneOff(); }
@@ -72,7 +75,7 @@ class Console {
   Device& device_;
   Screen screen_;
   KeyQueue keys_;
-  std::optional<TimePoint> last_delay_end_;  // none => no delay since the last key wait
+  std::optional<TimePoint> beat_;  // where the last delay ended; none after a wait for a key
 };
 
 }  // namespace dalvo

@@ -33,6 +33,8 @@ class ToneRenderer {
   void Render(std::span<std::int16_t> samples);
   // The time of the next frame to render.
   TimePoint Position() const;
+  // Whether all it renders from here on is silence, until another event is added.
+  bool Silent() const { return hertz_ <= 0 && pending_.empty(); }
 
  private:
   struct Change {

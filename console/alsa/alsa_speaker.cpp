@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -33,6 +34,10 @@ constexpr auto kMargin = 5ms;
 constexpr auto kStopWait = 100ms;
 // A device that keeps failing after this many recoveries in a row is given up.
 constexpr int kMaxRecoveries = 3;
+// After this long without a tone the device is stopped and the thread sleeps until the next
+// one: playing silence costs a wake-up every period, 0.6 % of a core while the game idles.
+// Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
+constexpr auto kRestAfter = 250ms;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -51,11 +56,19 @@ class Output {
  public:
   ToneQueue queue;  // the game's thread pushes, the sound thread pops
   std::atomic<bool> stopping{false};
+  // Counts the pushes and the stop, for the sound thread to sleep on while it rests.
+  std::atomic<std::uint32_t> news{0};
+
+  void Announce() {
+    news.fetch_add(1);
+    news.notify_one();
+  }
 
   // Asks the sound thread to close the device and waits for that, but briefly: a device
   // still opening must not hold up the end of the program.
   void Stop() {
     stopping.store(true);
+    Announce();
     std::unique_lock lock(mutex_);
     finished_changed_.wait_for(lock, kStopWait, [this] { return finished_; });
   }
@@ -130,8 +143,19 @@ bool WriteAll(snd_pcm_t* pcm, std::span<const std::int16_t> samples) {
   return true;
 }
 
+// Sleeps until the game makes a sound or stops; returns the first event, or none on a stop.
+std::optional<ToneEvent> AwaitNews(Output& output) {
+  for (;;) {
+    const std::uint32_t seen = output.news.load();
+    if (const auto event = output.queue.Pop()) return event;
+    if (output.stopping.load()) return std::nullopt;
+    output.news.wait(seen);  // returns at once if anything was announced since `seen`
+  }
+}
+
 // Renders and writes the sound a period at a time, paced by the clock: a device that takes
-// data faster than real time still gets real-time sound, and the thread never spins.
+// data faster than real time still gets real-time sound, and the thread never spins. After
+// a while of silence, and until the first tone, the device is stopped; a tone starts it afresh.
 void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64_t period_frames) {
   const auto period = std::chrono::nanoseconds(period_frames * 1'000'000'000 / kSampleRate);
   const auto lag = period + kMargin;
@@ -139,10 +163,23 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64
     // Clicks made while the device was opening stay silent.
   }
   ToneRenderer renderer(kSampleRate, Clock::now() - lag);
+  TimePoint last_news{};  // long ago: the device rests until the first tone
   std::vector<std::int16_t> samples;
   for (;;) {
     const bool last = output.stopping.load();
-    while (const auto event = output.queue.Pop()) renderer.Add(*event);
+    while (const auto event = output.queue.Pop()) {
+      renderer.Add(*event);
+      last_news = Clock::now();
+    }
+    if (!last && renderer.Silent() && Clock::now() - last_news > kRestAfter) {
+      snd_pcm_drop(pcm);  // the device holds nothing but silence
+      const auto event = AwaitNews(output);
+      if (!event || snd_pcm_prepare(pcm) < 0) return;
+      // The tone that woke the thread was made a moment ago: it lies ahead of the lag.
+      renderer = ToneRenderer(kSampleRate, Clock::now() - lag);
+      renderer.Add(*event);
+      last_news = Clock::now();
+    }
     // The last stretch runs up to the stop: what was played before the end is all heard.
     std::int64_t due = renderer.FramesUntil(Clock::now() - (last ? Clock::duration{} : lag));
     if (due > buffer_frames) {
@@ -183,8 +220,14 @@ class AlsaSpeaker : public Speaker {
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  void Sound(int hertz) override { output_->queue.Push({Clock::now(), hertz}); }
-  void NoSound() override { output_->queue.Push({Clock::now(), 0}); }
+  void Sound(int hertz) override {
+    output_->queue.Push({Clock::now(), hertz});
+    output_->Announce();
+  }
+  void NoSound() override {
+    output_->queue.Push({Clock::now(), 0});
+    output_->Announce();
+  }
 
  private:
   std::shared_ptr<Output> output_;

@@ -188,6 +188,34 @@ TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) 
   }
 }
 
+// Between throws the sound thread sleeps instead of playing silence, and the first click
+// after the rest still sounds in full, the clicks of that throw as far apart as they were made.
+TEST_F(SoundOutputTest, SoundRestsInASilenceAndWakesForTheNextThrow) {
+  const Outcome outcome = Run("capture.conf", {}, "rest");
+  ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.err;
+  const std::size_t rest = outcome.out.rfind("rest ");
+  ASSERT_NE(rest, std::string::npos) << outcome.out;
+  EXPECT_LT(std::atoll(outcome.out.c_str() + rest + 5), 1000) << "microseconds of CPU in 1 s";
+
+  std::istringstream calls(outcome.out.substr(0, rest));
+  long long total = 0;
+  calls >> total;
+  std::vector<std::pair<double, double>> made;
+  for (double on = 0, off = 0; calls >> on >> off;) made.emplace_back(on, off);
+  const auto runs = SoundRuns(Captured());
+  ASSERT_EQ(runs.size(), 2u * kClicks);
+  ASSERT_EQ(made.size(), 2u * kClicks);
+  constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
+  for (std::size_t i = kClicks; i < runs.size(); ++i) {
+    EXPECT_NEAR(runs[i].length * kSampleMicros, made[i].second - made[i].first, 250) << i;
+    if (i > kClicks) {
+      EXPECT_NEAR((runs[i].start - runs[i - 1].start) * kSampleMicros,
+                  made[i].first - made[i - 1].first, 250)
+          << i;
+    }
+  }
+}
+
 TEST_F(SoundOutputTest, NoDeviceKeepsSilentAndQuiet) {
   ExpectUndisturbed(Run("empty.conf", {}));
 }
