@@ -5,8 +5,9 @@ namespace dalvo {
 namespace {
 
 // A delay that starts later than this after the last one ended counts from its own start:
-// after a stall the game does not rush to catch up.
-constexpr auto kBeatSlack = std::chrono::milliseconds(5);
+// a short hiccup of a loaded machine is made up within the animation, a real stall is not
+// caught up in a rush.
+constexpr auto kBeatSlack = std::chrono::milliseconds(20);
 
 }  // namespace
 
