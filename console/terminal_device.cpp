@@ -13,6 +13,7 @@
 #include "console/terminal_keys.h"
 #include "console/terminal_session.h"
 #include "console/terminal_signals.h"
+#include "console/terminal_strings.h"
 
 // clang-format off
 #include <term.h>  // last: its capability names are macros
@@ -52,8 +53,13 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
-  const bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
-  if (known) del_curterm(cur_term);
+  bool known = setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+  if (known) {
+    // The screen is drawn by placing the cursor: a terminal that cannot is of no use.
+    const char* placement = tigetstr("cup");
+    known = placement != nullptr && placement != reinterpret_cast<const char*>(-1);
+    del_curterm(cur_term);
+  }
   if (!known || newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
@@ -67,20 +73,25 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   intrflush(stdscr, FALSE);
   if (has_colors()) start_color();
   colour_mode_ = ChooseColourMode(has_colors(), COLORS, COLOR_PAIRS);
-  for (const PairColours& pair : PairsToAllocate(colour_mode_)) {
-    init_pair(pair.pair, pair.foreground, pair.background);
-  }
+  writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.
   pad_ = newpad(kScreenRows, kScreenColumns);
   keypad(pad_, TRUE);
   nodelay(pad_, TRUE);  // reads never wait: waits happen in poll and clock_nanosleep
   DefineBothCursorKeyEncodings();
   curs_set(1);
-  InstallSignalHandlers(ResetString());
+  // Sends what curses has kept back (the alternate screen, keypad mode) and clears the
+  // terminal; after this curses draws nothing until the end.
+  wnoutrefresh(stdscr);
+  doupdate();
+  InstallSignalHandlers(ResetString(), writer_->HandBackBytes());
 }
 
 TerminalSession::~TerminalSession() {
-  if (isendwin() == FALSE) endwin();
+  if (isendwin() == FALSE) {
+    HandBackToCurses();
+    endwin();
+  }
 }
 
 TimeOfDay TerminalSession::LocalTime() {
@@ -93,6 +104,7 @@ TimeOfDay TerminalSession::LocalTime() {
 
 void TerminalSession::Exit(int status, std::string_view message) {
   speaker_->NoSound();
+  HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
   if (!message.empty()) {
     std::fwrite(message.data(), 1, message.size(), stderr);

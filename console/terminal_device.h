@@ -1,4 +1,4 @@
-// The real terminal: ncurses with wide characters shows the screen model, reads keys as game
+// The real terminal: the screen model drawn cell by cell where it changed, keys read as game
 // key codes, sleeps to absolute deadlines and gives the terminal back on every way out.
 #pragma once
 

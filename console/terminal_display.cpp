@@ -1,9 +1,13 @@
-// Showing the screen model: only changed cells are drawn into the pad, and curses sends only
-// what changed; every cell is redrawn after a resize or a resume.
+// Showing the screen model: the writer sends the cells that changed since the last show
+// (every cell after a resize or a resume, when curses or the terminal may have drawn), in
+// one write.
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/terminal_session.h"
 #include "console/terminal_signals.h"
 
@@ -21,59 +25,63 @@ void TerminalSession::Show(const Screen& screen) {
 }
 
 void TerminalSession::Paint(const Screen& screen) {
-  const bool full = repaint_ || !shown_valid_;
-  if (full) {
-    // Around a centred screen the terminal is black.
-    wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(LookOf(colour_mode_, 7, 0).pair)));
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    touchwin(pad_);
-  }
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
-      if (full || !(cell == shown_.At(column, row))) PaintCell(column, row, cell);
-    }
-  }
-  wmove(pad_, screen.CursorRow() - 1, screen.CursorColumn() - 1);
   const int top = (LINES - kScreenRows) / 2;
   const int left = (COLS - kScreenColumns) / 2;
-  pnoutrefresh(pad_, 0, 0, top, left, top + kScreenRows - 1, left + kScreenColumns - 1);
-  doupdate();
+  const bool full = repaint_ || !shown_valid_;
+  if (full) {
+    writer_->Reset(LINES, COLS);
+    // Around a centred screen the terminal is black.
+    writer_->Blank(0, 0, top, COLS);
+    writer_->Blank(top, 0, kScreenRows, left);
+    writer_->Blank(top, left + kScreenColumns, kScreenRows, COLS - left - kScreenColumns);
+    writer_->Blank(top + kScreenRows, 0, LINES - top - kScreenRows, COLS);
+  }
+  writer_->Update(full ? nullptr : &shown_, screen, top, left);
+  Send();
   shown_ = screen;
   shown_valid_ = true;
   repaint_ = false;
 }
 
-void TerminalSession::PaintCell(int column, int row, const Cell& cell) {
-  const CellLook look = LookOf(colour_mode_, cell.foreground, cell.background);
-  const attr_t attributes = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
-  const wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(cell.character))
-                                 : static_cast<wchar_t>(Cp437ToAscii(cell.character)),
-                           L'\0'};
-  cchar_t glyph{};
-  setcchar(&glyph, text, attributes, look.pair, nullptr);
-  // The bottom-right cell returns ERR, as the cursor cannot move past it, but is drawn.
-  mvwadd_wch(pad_, row - 1, column - 1, &glyph);
-}
-
 void TerminalSession::ShowSizeMessage() {
+  if (message_shown_ && !repaint_) return;  // the same message for the same size
   const std::string lines[] = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
           std::to_string(kScreenRows),
       "(it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
   };
   curs_set(0);
-  wbkgdset(stdscr, static_cast<chtype>(COLOR_PAIR(LookOf(colour_mode_, 7, 0).pair)));
-  werase(stdscr);
+  writer_->Reset(LINES, COLS);
+  writer_->Blank(0, 0, LINES, COLS);
   const int top = std::max(0, LINES / 2 - 1);
   for (int index = 0; index < 2; ++index) {
     const int length = static_cast<int>(lines[index].size());
-    mvwaddnstr(stdscr, top + index, std::max(0, (COLS - length) / 2), lines[index].c_str(), COLS);
+    writer_->Text(top + index, std::max(0, (COLS - length) / 2), lines[index]);
   }
-  wnoutrefresh(stdscr);
-  doupdate();
+  Send();
   message_shown_ = true;
+  repaint_ = false;
+}
+
+void TerminalSession::Send() {
+  const std::string bytes = writer_->Take();
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EAGAIN) {
+      struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else if (written < 0 && errno != EINTR) {
+      return;  // the terminal has gone away: the next read finds out
+    }
+  }
+}
+
+void TerminalSession::HandBackToCurses() {
+  writer_->HandBack();
+  Send();
 }
 
 }  // namespace dalvo

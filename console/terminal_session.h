@@ -1,6 +1,8 @@
 // The terminal device itself, shared by the files that implement it: terminal_device.cpp
 // (start, end, clock, sound), terminal_display.cpp (showing the screen model) and
 // terminal_input.cpp (keys, waits, signals, the pause while the window is too small).
+// curses starts and ends the terminal and reads the keys; the screen is drawn by the
+// terminal writer, which sends only what changed.
 #pragma once
 
 #define NCURSES_NOMACROS
@@ -12,6 +14,7 @@
 #include "console/device.h"
 #include "console/speaker.h"
 #include "console/terminal_colours.h"
+#include "console/terminal_writer.h"
 
 namespace dalvo {
 
@@ -35,8 +38,12 @@ class TerminalSession final : public Device {
   // Display.
   bool TooSmall() const;
   void Paint(const Screen& screen);
-  void PaintCell(int column, int row, const Cell& cell);
   void ShowSizeMessage();
+  // Writes what the writer has made to the terminal, in one go.
+  void Send();
+  // Puts the terminal as curses believes it to be (attributes off, the cursor where it last
+  // left it), so that its way out draws right.
+  void HandBackToCurses();
 
   // Input and events.
   // Exits on a pending exit signal; takes note of a resize or a resume.
@@ -55,7 +62,8 @@ class TerminalSession final : public Device {
   // After a wait and the read that followed: ends the program when the terminal has gone away.
   void NoteWake(Wake wake, bool read_any);
 
-  WINDOW* pad_ = nullptr;
+  WINDOW* pad_ = nullptr;  // keys are read through it; never drawn in, so curses never paints
+  std::optional<TerminalWriter> writer_;  // the screen is drawn by it, not by curses
   bool utf8_;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;

@@ -22,6 +22,9 @@ char g_reset[512];
 std::size_t g_reset_length = 0;
 struct termios g_saved_modes;
 bool g_have_saved_modes = false;
+char g_before_stop[64];
+std::size_t g_before_stop_length = 0;
+struct sigaction g_curses_stop;  // curses' handler of Ctrl-Z
 
 void Wake() {
   const int saved_errno = errno;
@@ -54,6 +57,36 @@ void OnCrash(int signal_number) {
   raise(signal_number);
 }
 
+// The terminal's attributes as curses believes them (all off), then curses' own handling:
+// it leaves full-screen mode, stops, and repaints on resume.
+void OnStop(int signal_number, siginfo_t* info, void* context) {
+  const int saved_errno = errno;
+  [[maybe_unused]] const ssize_t ignored =
+      write(STDOUT_FILENO, g_before_stop, g_before_stop_length);
+  errno = saved_errno;
+  if ((g_curses_stop.sa_flags & SA_SIGINFO) != 0) {
+    g_curses_stop.sa_sigaction(signal_number, info, context);
+  } else {
+    g_curses_stop.sa_handler(signal_number);
+  }
+}
+
+void WrapCursesStop(std::string_view before_stop) {
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
+  const bool has_handler = (current.sa_flags & SA_SIGINFO) != 0
+                               ? current.sa_sigaction != nullptr
+                               : current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+  if (!has_handler) return;  // no job control: nothing stops the program
+  g_before_stop_length = std::min(before_stop.size(), sizeof g_before_stop);
+  std::memcpy(g_before_stop, before_stop.data(), g_before_stop_length);
+  g_curses_stop = current;
+  struct sigaction wrapped = current;
+  wrapped.sa_flags |= SA_SIGINFO;
+  wrapped.sa_sigaction = OnStop;
+  sigaction(SIGTSTP, &wrapped, nullptr);
+}
+
 void Install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -68,7 +101,7 @@ void SaveTerminalModes() {
   g_have_saved_modes = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
 }
 
-void InstallSignalHandlers(std::string_view reset) {
+void InstallSignalHandlers(std::string_view reset, std::string_view before_stop) {
   g_reset_length = std::min(reset.size(), sizeof g_reset);
   std::memcpy(g_reset, reset.data(), g_reset_length);
   if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -82,6 +115,7 @@ void InstallSignalHandlers(std::string_view reset) {
   for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
     Install(signal_number, OnCrash, SA_RESETHAND);
   }
+  WrapCursesStop(before_stop);
 }
 
 int SignalWakeDescriptor() {

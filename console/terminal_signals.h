@@ -1,7 +1,8 @@
 // Signals while the terminal is in full-screen mode. The handlers only note what happened and
 // wake the device through a pipe (so a wait that has not begun yet still ends), or, for a
 // crash, write the prepared reset strings and restore the saved terminal modes before the
-// default action runs. Suspending with Ctrl-Z is left to curses.
+// default action runs. Suspending with Ctrl-Z is left to curses, once the attributes that
+// curses does not know of are off.
 #pragma once
 
 #include <string_view>
@@ -12,8 +13,9 @@ namespace dalvo {
 void SaveTerminalModes();
 
 // Installs the handlers (after curses has installed its own); `reset` is what puts the
-// terminal back (leave the alternate screen, cursor visible, ...), written after a crash.
-void InstallSignalHandlers(std::string_view reset);
+// terminal back (leave the alternate screen, cursor visible, ...), written after a crash;
+// `before_stop` is written before curses' own handling of Ctrl-Z, where curses has one.
+void InstallSignalHandlers(std::string_view reset, std::string_view before_stop);
 
 // The descriptor that becomes readable when a signal has arrived.
 int SignalWakeDescriptor();

@@ -84,35 +84,17 @@ TEST(TerminalColoursTest, PcColoursBecomeCursesColours) {
 // Every one of the 16 x 8 combinations shows its own colours in each mode.
 TEST(TerminalColoursTest, EveryCombinationShowsItsColours) {
   for (ColourMode mode : {ColourMode::kSixteen, ColourMode::kEight}) {
-    const auto pairs = PairsToAllocate(mode);
-    const int colours = mode == ColourMode::kSixteen ? 16 : 8;
-    EXPECT_EQ(pairs.size(), static_cast<std::size_t>(colours * 8 - (colours == 8 ? 1 : 0)));
-    std::set<short> numbers;
-    for (const PairColours& pair : pairs) {
-      EXPECT_GE(pair.pair, 1);
-      EXPECT_LT(pair.pair, mode == ColourMode::kSixteen ? 129 : 64);
-      numbers.insert(pair.pair);
-    }
-    EXPECT_EQ(numbers.size(), pairs.size());
     for (int foreground = 0; foreground < 16; ++foreground) {
       for (int background = 0; background < 16; ++background) {
         const CellLook look = LookOf(mode, foreground, background);
-        short shown_foreground = 7;  // pair 0
-        short shown_background = 0;
-        for (const PairColours& pair : pairs) {
-          if (pair.pair == look.pair) {
-            shown_foreground = pair.foreground;
-            shown_background = pair.background;
-          }
-        }
-        SCOPED_TRACE(testing::Message()
-                     << colours << " colours, " << foreground << " on " << background);
-        EXPECT_EQ(shown_background, CursesColour(background & 7));  // 15 shows as 7
+        SCOPED_TRACE(testing::Message() << (mode == ColourMode::kSixteen ? 16 : 8) << " colours, "
+                                        << foreground << " on " << background);
+        EXPECT_EQ(look.background, CursesColour(background & 7));  // 15 shows as 7
         if (mode == ColourMode::kSixteen) {
-          EXPECT_EQ(shown_foreground, CursesColour(foreground));
+          EXPECT_EQ(look.foreground, CursesColour(foreground));
           EXPECT_FALSE(look.bold);
         } else {
-          EXPECT_EQ(shown_foreground, CursesColour(foreground & 7));
+          EXPECT_EQ(look.foreground, CursesColour(foreground & 7));
           EXPECT_EQ(look.bold, foreground >= 8);
         }
         EXPECT_FALSE(look.reverse);
@@ -122,14 +104,9 @@ TEST(TerminalColoursTest, EveryCombinationShowsItsColours) {
 }
 
 TEST(TerminalColoursTest, WithoutColoursLightBackgroundsAreReversed) {
-  EXPECT_EQ(LookOf(ColourMode::kEight, 7, 0).pair, 0);  // white on black needs no set-up
-  const CellLook title = LookOf(ColourMode::kNone, 0, 15);
-  EXPECT_TRUE(title.reverse);
-  EXPECT_FALSE(title.bold);
-  const CellLook menu = LookOf(ColourMode::kNone, 14, 0);
-  EXPECT_FALSE(menu.reverse);
-  EXPECT_TRUE(menu.bold);
-  EXPECT_EQ(menu.pair, 0);
+  EXPECT_EQ(LookOf(ColourMode::kEight, 7, 0), (CellLook{7, 0, false, false}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 0, 15), (CellLook{-1, -1, false, true}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 14, 0), (CellLook{-1, -1, true, false}));
 }
 
 KeyQueue Decoded(bool function_key, std::uint32_t code) {
