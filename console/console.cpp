@@ -38,8 +38,8 @@ void Console::Delay(int milliseconds) {
   // Delays keep the beat of an animation: a delay that follows the last one within the slack
   // counts from where that one ended, so the time spent drawing between frames does not add
   // up; after a stall, or a wait for a key, the next delay counts from its own start.
+  const TimePoint now = device_.Now();  // a delay counts from the call, its showing included
   device_.Show(screen_);
-  const TimePoint now = device_.Now();
   const bool in_beat = beat_ && now - *beat_ <= kBeatSlack;
   const TimePoint deadline = (in_beat ? *beat_ : now) + std::chrono::milliseconds(milliseconds);
   device_.SleepUntil(deadline);

@@ -50,19 +50,19 @@ TEST(Delay, FramesOfAnAnimationKeepTheirBeatWhateverTheDrawingCosts) {
     console.Delay(2);
     console.Delay(50);
   }
-  // The first delay starts after its show (1 ms); later shows are taken out of the beat.
-  EXPECT_EQ(device.wakes, Millis({3, 53, 55, 105, 107, 157, 159, 209}));
+  // Every delay counts from its call, so no show's cost adds to the beat.
+  EXPECT_EQ(device.wakes, Millis({2, 52, 54, 104, 106, 156, 158, 208}));
 }
 
 TEST(Delay, AfterAStallTheNextDelayIsWaitedInFull) {
   SlowDevice device;
   Console console(device);
   console.Delay(50);
-  device.show_cost = milliseconds(30);  // a drawing longer than the slack of the beat
+  device.show_cost = milliseconds(80);  // a drawing that overruns its delay by the slack
   console.Delay(50);
   device.show_cost = milliseconds(1);
   console.Delay(50);
-  EXPECT_EQ(device.wakes, Millis({51, 131, 181}));
+  EXPECT_EQ(device.wakes, Millis({50, 130, 180}));
 }
 
 TEST(Delay, AWaitForAKeyStartsANewBeat) {
@@ -70,9 +70,9 @@ TEST(Delay, AWaitForAKeyStartsANewBeat) {
   device.key_after = milliseconds(2);
   Console console(device);
   console.Delay(50);
-  console.ReadKey();  // shown at 52, the key comes at 54, within the slack of the old beat
-  console.Delay(50);  // shown again: 55
-  EXPECT_EQ(device.wakes, Millis({51, 105}));
+  console.ReadKey();  // shown at 51, the key comes at 53, within the slack of the old beat
+  console.Delay(50);
+  EXPECT_EQ(device.wakes, Millis({50, 103}));
 }
 
 }  // namespace
