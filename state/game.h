@@ -25,6 +25,8 @@ struct Game {
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.
-inline int Random(Game& game, int n) { return game.random.Draw(n); }
+inline int Random(Game& game, int n) {
+  return game.random.Draw(n);
+}
 
 }  // namespace dalvo
