@@ -15,9 +15,10 @@ void DrawMenu(Game& game) {
   console.WriteAt(10, 6, "1. Instructions.");
   console.WriteAt(10, 8, "2. Play Triple Dalvo");
   console.WriteAt(10, 10, "3. Display Top Twenty Scorers.");
-  console.WriteAt(10, 12, game.state.SortDiceOption > 0
-                              ? "4. Turn the sort dice function OFF (Currently ON)."
-                              : "4. Turn the sort dice function ON (Currently OFF).");
+  console.WriteAt(10, 12,
+                  game.state.SortDiceOption > 0
+                      ? "4. Turn the sort dice function OFF (Currently ON)."
+                      : "4. Turn the sort dice function ON (Currently OFF).");
   console.WriteAt(10, 14, "0. Ends the Game.");
   console.PlaceCursor(42, 4);
 }

@@ -15,8 +15,8 @@ namespace dalvo {
 namespace {
 
 std::uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
-  return static_cast<std::uint32_t>(
-      ((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 + time.hundredths);
+  return static_cast<std::uint32_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 +
+                                    time.hundredths);
 }
 
 void StartUp(Game& game, int word_count) {

@@ -84,9 +84,15 @@ enum Row : int {
 };
 
 // Cells are numbered column by column: column 1 holds 1-13, column 2 14-26, column 3 27-39.
-constexpr int CellIndex(int column, int row) { return (column - 1) * kRows + row; }
-constexpr int RowOfCell(int cell) { return (cell - 1) % kRows + 1; }
-constexpr int ColumnOfCell(int cell) { return (cell - 1) / kRows + 1; }
+constexpr int CellIndex(int column, int row) {
+  return (column - 1) * kRows + row;
+}
+constexpr int RowOfCell(int cell) {
+  return (cell - 1) % kRows + 1;
+}
+constexpr int ColumnOfCell(int cell) {
+  return (cell - 1) / kRows + 1;
+}
 
 using PerColumn = OneBased<OneBased<Integer, kPlayers>, kColumns>;  // [column][player]
 
