@@ -72,4 +72,21 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   return std::nullopt;
 }
 
+std::string Cp437Glyph(std::uint8_t byte, bool utf8) {
+  if (!utf8) return std::string(1, Cp437ToAscii(byte));
+  const char32_t code = Cp437ToUnicode(byte);
+  std::string text;
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {  // the code page has nothing beyond the basic plane
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+  return text;
+}
+
 }  // namespace dalvo

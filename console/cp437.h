@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace dalvo {
 
@@ -15,6 +16,9 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // blank glyphs 0, 32 and 255): double and single lines become '+', '-' and '|', the faces
 // 'o' and '@'.
 char Cp437ToAscii(std::uint8_t byte);
+
+// What the terminal is sent to show `byte`: its Unicode glyph in UTF-8, or its ASCII look-alike.
+std::string Cp437Glyph(std::uint8_t byte, bool utf8);
 
 // The byte 128-255 that shows `character`, for typed non-ASCII characters; none when the
 // character is ASCII or not in the code page.

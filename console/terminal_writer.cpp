@@ -17,21 +17,6 @@ namespace {
 // Rewriting more cells than this never beats a move forward.
 constexpr int kLongestRewrite = 6;
 
-std::string Utf8(char32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
-}
-
 std::string AnsiForeground(int colour) {
   if (colour < 8) return std::to_string(30 + colour);
   if (colour < 16) return std::to_string(90 + colour - 8);
@@ -69,8 +54,7 @@ TerminalWriter::TerminalWriter(TerminalStrings strings, ColourMode mode, bool ut
     : strings_(std::move(strings)), mode_(mode) {
   for (int byte = 0; byte < 256; ++byte) {
     const auto character = static_cast<std::uint8_t>(byte);
-    glyphs_[byte] =
-        utf8 ? Utf8(Cp437ToUnicode(character)) : std::string(1, Cp437ToAscii(character));
+    glyphs_[byte] = Cp437Glyph(character, utf8);
   }
 }
 

@@ -50,21 +50,6 @@ void Put(Screen& screen, int column, int row, int foreground, int background,
   screen.Write(text);
 }
 
-std::string Utf8(char32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
-}
-
 // A writer that has shown `shown` on an 80 x 25 terminal, its bytes taken.
 TerminalWriter Showing(const Screen& shown, TerminalStrings strings = Xterm256(),
                        ColourMode mode = ColourMode::kSixteen, bool utf8 = true) {
@@ -214,7 +199,7 @@ TEST(TerminalWriterTest, NoCharacterReachesTheTerminalAsAControlCode) {
     std::string wanted;
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<std::uint8_t>(code);
-      wanted += utf8 ? Utf8(Cp437ToUnicode(byte)) : std::string(1, Cp437ToAscii(byte));
+      wanted += Cp437Glyph(byte, utf8);
     }
     EXPECT_EQ(printed.substr(0, wanted.size()), wanted);
   }
