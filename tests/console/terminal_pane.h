@@ -34,6 +34,9 @@ using Millis = std::chrono::milliseconds;
 std::string GameBinary();
 std::string ProbeBinary();
 
+// `text` as one word for sh.
+std::string ShellQuote(const std::string& text);
+
 // `env TERM=... LC_ALL=... ESCDELAY=... program args`, quoted for the shell.
 std::string ProgramCommand(const std::string& program, const std::string& args,
                            const std::string& term, const std::string& locale,
