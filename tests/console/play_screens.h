@@ -47,7 +47,7 @@ inline std::string DieFrameProblems(const PaneGrid& grid, int die, bool utf8, bo
   std::string wrong;
   auto expect = [&](int column, int row, const std::string& glyph) {
     const std::string shown = GridText(grid, row, column, 1);
-    if (shown != glyph) {
+    if (shown != glyph || shown == " ") {
       wrong += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" + shown +
                "' for '" + glyph + "'; ";
     }
