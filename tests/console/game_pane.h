@@ -65,12 +65,15 @@ class GamePane {
     return pane_->Format(format);
   }
 
-  // Polls the pane until `ready` holds; false after `timeout`.
+  // Polls the pane until `ready` holds on two captures alike, so that no check reads a
+  // screen that the terminal has only half drawn; false after `timeout`.
   bool Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait) {
     const auto end = std::chrono::steady_clock::now() + timeout;
+    PaneGrid previous;
     for (;;) {
-      if (ready(Grid())) return true;
+      if (ready(Grid()) && last_ == previous) return true;
       if (std::chrono::steady_clock::now() > end) return false;
+      previous = last_;
       std::this_thread::sleep_for(Millis(10));
     }
   }

@@ -18,6 +18,7 @@ struct PaneCell {
   int background = -1;
   bool bold = false;
   bool reverse = false;
+  bool operator==(const PaneCell&) const = default;
 };
 
 // Rows of cells, from the output of `capture-pane -p -e -N` (colours carry over lines).
