@@ -66,15 +66,18 @@ class GamePane {
   }
 
   // Polls the pane until `ready` holds on two captures alike, so that no check reads a
-  // screen that the terminal has only half drawn; false after `timeout`.
+  // screen that the terminal has only half drawn; false after `timeout`. The polls thin out
+  // during a long wait (the title's), which leaves the processors to the other tests.
   bool Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    const auto start = std::chrono::steady_clock::now();
     PaneGrid previous;
     for (;;) {
-      if (ready(Grid()) && last_ == previous) return true;
-      if (std::chrono::steady_clock::now() > end) return false;
+      const bool holds = ready(Grid());
+      if (holds && last_ == previous) return true;
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited > timeout) return false;
       previous = last_;
-      std::this_thread::sleep_for(Millis(10));
+      std::this_thread::sleep_for(holds || waited < Millis(1500) ? Millis(10) : Millis(100));
     }
   }
   bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait) {

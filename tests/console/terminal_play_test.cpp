@@ -259,12 +259,16 @@ TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
   PlayAtOnce(EveryTerminal(), PlayTwoTurns);
 }
 
-// Milliseconds from ESC to the menu on the screen.
-long MillisToMenu(TmuxPane& pane) {
+// Milliseconds from ESC to the menu on the screen, polled as fast as tmux answers.
+long MillisToMenu(GamePane& pane) {
   const auto start = std::chrono::steady_clock::now();
-  pane.SendKeys({"Escape"});
-  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return ShowsMenu(grid); }))
-      << GridDump(pane.Grid());
+  pane.Keys({"Escape"});
+  while (!ShowsMenu(pane.Grid())) {
+    if (std::chrono::steady_clock::now() - start > kStepWait) {
+      ADD_FAILURE() << "no menu" << pane.Dump();
+      break;
+    }
+  }
   return static_cast<long>(
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
 }
@@ -278,38 +282,36 @@ std::string FileText(const std::string& path) {
 // 100 ms of the key, and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   SKIP_WITHOUT_GAME();
-  const Terminal terminal{"xterm-256color", "C.UTF-8"};
-  TmuxPane pane(Wrapped(GameCommand(terminal)));
-  ASSERT_TRUE(pane.WaitForText(2, 6, kTitle)) << GridDump(pane.Grid());
+  GamePane pane({"xterm-256color", "C.UTF-8"});
+  ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   const std::string scores = pane.directory() + "/3dviscor.dat";
   const std::string table = FileText(scores);
   ASSERT_FALSE(table.empty());  // created at start
-  pane.SendKeys({"2"});
+  pane.Keys({"2"});
   for (int reroll = 1; reroll <= 2; ++reroll) {
     SCOPED_TRACE("re-roll " + std::to_string(reroll));
-    ASSERT_TRUE(pane.WaitForText(10, 10, "How many Players ", kTitleWait)) << GridDump(pane.Grid());
-    pane.SendKeys({"1"});
-    ASSERT_TRUE(pane.WaitForText(12, 10, "Enter the name of player #1 ")) << GridDump(pane.Grid());
-    pane.SendKeys({"Eve", "Enter"});
-    ASSERT_TRUE(pane.WaitForText(16, 8, kRollPrompt)) << GridDump(pane.Grid());
-    pane.SendKeys({"x"});
-    ASSERT_TRUE(pane.WaitForText(16, 6, kReRollPrompt)) << GridDump(pane.Grid());
+    ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
+    pane.Keys({"1"});
+    ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1 ")) << pane.Dump();
+    pane.Keys({"Eve", "Enter"});
+    ASSERT_TRUE(pane.AwaitText(16, 8, kRollPrompt)) << pane.Dump();
+    pane.Keys({"x"});
+    ASSERT_TRUE(pane.AwaitText(16, 6, kReRollPrompt)) << pane.Dump();
     if (reroll == 2) {
-      pane.SendKeys({"Enter"});
-      ASSERT_TRUE(pane.WaitForText(12, 32, "2")) << GridDump(pane.Grid());
+      pane.Keys({"Enter"});
+      ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
     }
-    pane.SendKeys({"3"});  // a marked die: its frame turns black
-    ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) {
-      return grid.size() >= 8 && grid[7].size() >= 13 && grid[7][12].foreground == 0;
-    })) << GridDump(pane.Grid());
+    pane.Keys({"3"});  // a marked die: its frame turns black
+    ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
+      return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
+    })) << pane.Dump();
     const long took = MillisToMenu(pane);
     EXPECT_LT(took, 100) << took << " ms";
-
     EXPECT_EQ(FileText(scores), table);
-    if (reroll == 1) pane.SendKeys({"2"});
+    if (reroll == 1) pane.Keys({"2"});
   }
-  pane.SendKeys({"0"});
-  EXPECT_EQ(pane.WaitForWrappedExit(), 0);
+  pane.Keys({"0"});
+  EXPECT_EQ(pane.AwaitExit(), 0);
   EXPECT_EQ(FileText(scores), table);
 }
 
