@@ -5,26 +5,11 @@
 
 #include <memory>
 
-#include "console/cp437.h"
+#include "console/terminal_looks.h"
 #include "console/terminal_pane.h"
 
 namespace dalvo::testing {
 namespace {
-
-std::string Utf8(char32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
-}
 
 std::unique_ptr<TmuxPane> StartCharts(const std::string& term, const std::string& locale) {
   auto pane = std::make_unique<TmuxPane>(ProgramCommand(ProbeBinary(), "keys", term, locale));
@@ -43,8 +28,7 @@ TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
     for (int code = 0; code < 256; ++code) {
       const std::uint8_t byte = static_cast<std::uint8_t>(code);
       const std::string shown = GridText(grid, code / 16 + 1, 2 * (code % 16) + 1, 1);
-      const std::string wanted =
-          utf8 ? Utf8(Cp437ToUnicode(byte)) : std::string(1, Cp437ToAscii(byte));
+      const std::string wanted = Glyph(byte, utf8);
       EXPECT_EQ(shown, wanted) << "character " << code << "\n" << GridDump(grid);
       if (!utf8 && code != 0 && code != ' ' && code != 255) {
         EXPECT_NE(shown, " ") << code;
@@ -52,13 +36,6 @@ TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
     }
   }
 }
-
-struct Look {
-  int foreground;
-  int background;
-  bool bold;
-  bool reverse;
-};
 
 TEST(TerminalChartsTest, EveryColourPairShowsItsColours) {
   if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";

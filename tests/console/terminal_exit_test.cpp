@@ -9,12 +9,11 @@
 #include <fstream>
 #include <memory>
 
+#include "console/terminal_looks.h"
 #include "console/terminal_pane.h"
 
 namespace dalvo::testing {
 namespace {
-
-const std::string kTitle = "P C - T R I P L E - D A L V O    rev 1.05";
 
 std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::string& args,
                                        const std::string& term = "xterm-256color") {

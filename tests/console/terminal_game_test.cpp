@@ -8,89 +8,14 @@
 #include <sstream>
 #include <thread>
 
+#include "console/terminal_looks.h"
 #include "console/terminal_pane.h"
 
 namespace dalvo::testing {
 namespace {
 
-const std::string kTitle = "P C - T R I P L E - D A L V O    rev 1.05";
-const std::string kPrompt = "<Press any Key to Begin>";
-const std::string kMenuRows[][2] = {
-    {"4", "Enter the number of your choice:"},
-    {"6", "1. Instructions."},
-    {"8", "2. Play Triple Dalvo"},
-    {"10", "3. Display Top Twenty Scorers."},
-    {"12", "4. Turn the sort dice function ON (Currently OFF)."},
-    {"14", "0. Ends the Game."},
-};
-// The title waits 6000 ms before its prompt.
-constexpr Millis kTitleWait(9000);
-
 #define SKIP_WITHOUT_GAME() \
   if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
-
-struct Look {
-  int foreground;
-  int background;
-  bool bold;
-  bool reverse;
-};
-
-// How the terminal shows PC colours `foreground` on `background` for `term`.
-Look ExpectedLook(const std::string& term, int foreground, int background) {
-  static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int back = kCurses[background & 7];
-  if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) == 7};
-  if (term.find("256color") != std::string::npos) {
-    return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
-  }
-  return {kCurses[foreground & 7], back, foreground >= 8, false};
-}
-
-// Terminals where curses clears runs of blanks instead of writing them: those that clear with
-// the current background, and vt100 without colours. tmux captures no cleared cell past a
-// line's last written one, nor a cleared cell's foreground or bold, which no blank shows.
-bool ClearsBlanks(const std::string& term) {
-  return term == "xterm" || term == "xterm-256color" || term == "linux" || term == "vt100";
-}
-
-// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`.
-std::string LookMismatches(const PaneGrid& grid, int column, int row, int width, int height,
-                           const Look& look, bool cleared_cells = false) {
-  std::ostringstream wrong;
-  int count = 0;
-  for (int r = row; r < row + height; ++r) {
-    for (int c = column; c < column + width; ++c) {
-      const bool captured =
-          r <= static_cast<int>(grid.size()) && c <= static_cast<int>(grid[r - 1].size());
-      if (!captured) {
-        if (cleared_cells) continue;
-        return "cell (" + std::to_string(c) + "," + std::to_string(r) + ") is missing";
-      }
-      const PaneCell& cell = grid[r - 1][c - 1];
-      const bool blank = cell.text == " ";
-      const bool unseen = blank && cleared_cells;
-      if ((cell.foreground != look.foreground && !unseen) || cell.background != look.background ||
-          (cell.bold != look.bold && !unseen) || cell.reverse != look.reverse) {
-        if (count++ < 3) {
-          wrong << "(" << c << "," << r << ") fg " << cell.foreground << " bg " << cell.background
-                << " bold " << cell.bold << " reverse " << cell.reverse << "; ";
-        }
-      }
-    }
-  }
-  if (count > 0) wrong << count << " cells wrong";
-  return wrong.str();
-}
-
-bool ShowsMenu(const PaneGrid& grid, int left = 0, int top = 0) {
-  for (const auto& [row, text] : kMenuRows) {
-    if (GridText(grid, std::stoi(row) + top, 10 + left, static_cast<int>(text.size())) != text) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::unique_ptr<TmuxPane> StartGame(const std::string& term, const std::string& locale,
                                     int width = 80, int height = 25) {
@@ -132,7 +57,7 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     SCOPED_TRACE(run.term + " " + run.locale);
     TmuxPane& pane = *run.pane;
     ASSERT_TRUE(pane.WaitForText(2, 6, kTitle)) << GridDump(pane.Grid());
-    ASSERT_TRUE(pane.WaitForText(25, 28, kPrompt, kTitleWait)) << GridDump(pane.Grid());
+    ASSERT_TRUE(pane.WaitForText(25, 28, kTitlePrompt, kTitleWait)) << GridDump(pane.Grid());
     PaneGrid grid = pane.Grid();
     EXPECT_EQ(GridText(grid, 10, 6, 52), "A dice game for one to four players at one keyboard.");
     // The title is black on light grey (background 15 shows as 7), every cell of it.
@@ -189,7 +114,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(pane->Format("#{cursor_x},#{cursor_y}"), "73,24");
   pane->Resize(100, 30);
 
-  ASSERT_TRUE(pane->WaitForText(27, 38, kPrompt, kTitleWait)) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->WaitForText(27, 38, kTitlePrompt, kTitleWait)) << GridDump(pane->Grid());
   pane->SendKeys({"1"});  // the title's key reaches the menu
   ASSERT_TRUE(pane->WaitForText(24 + 2, 10 + 10, "Press ANY key for more instructions."))
       << GridDump(pane->Grid());
@@ -232,7 +157,7 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   const long at_title = CpuTicks(pid);
   std::this_thread::sleep_for(Millis(2000));  // measuring a span of time, not waiting
   const long after_title = CpuTicks(pid);
-  ASSERT_TRUE(pane->WaitForText(25, 28, kPrompt, kTitleWait));
+  ASSERT_TRUE(pane->WaitForText(25, 28, kTitlePrompt, kTitleWait));
   pane->SendKeys({"x"});
   ASSERT_TRUE(pane->WaitFor([](const PaneGrid& g) { return ShowsMenu(g); }));
   const long at_menu = CpuTicks(pid);

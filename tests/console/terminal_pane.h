@@ -18,6 +18,7 @@ struct PaneCell {
   int background = -1;
   bool bold = false;
   bool reverse = false;
+  bool operator==(const PaneCell&) const = default;
 };
 
 // Rows of cells, from the output of `capture-pane -p -e -N` (colours carry over lines).
@@ -33,6 +34,9 @@ using Millis = std::chrono::milliseconds;
 // The path of the game (DALVO_BINARY) or of the probe program; empty when unknown.
 std::string GameBinary();
 std::string ProbeBinary();
+
+// `text` as one word for sh.
+std::string ShellQuote(const std::string& text);
 
 // `env TERM=... LC_ALL=... ESCDELAY=... program args`, quoted for the shell.
 std::string ProgramCommand(const std::string& program, const std::string& args,

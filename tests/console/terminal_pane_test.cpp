@@ -22,12 +22,6 @@ namespace dalvo::testing {
 
 namespace {
 
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // One SGR sequence's parameters applied to `cell`.
 void ApplySgr(const std::string& parameters, PaneCell& cell) {
   std::vector<int> values;
@@ -97,6 +91,12 @@ std::vector<std::string> TmuxEnvironment() {
 }
 
 }  // namespace
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
 
 PaneGrid ParseCapture(const std::string& capture) {
   PaneGrid grid(1);
