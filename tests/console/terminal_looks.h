@@ -96,24 +96,8 @@ inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int
   return wrong.str();
 }
 
-// The text the terminal shows for code page 437 `byte`: its Unicode glyph in UTF-8, else its
-// ASCII look-alike.
-inline std::string Glyph(std::uint8_t byte, bool utf8) {
-  if (!utf8) return std::string(1, Cp437ToAscii(byte));
-  const char32_t code = Cp437ToUnicode(byte);
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
-}
+// The text the terminal shows for code page 437 `byte`.
+inline std::string Glyph(std::uint8_t byte, bool utf8) { return Cp437Glyph(byte, utf8); }
 
 inline const std::pair<int, std::string> kMenuRows[] = {
     {4, "Enter the number of your choice:"},
