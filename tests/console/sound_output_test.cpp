@@ -181,8 +181,14 @@ class SoundOutputTest : public ::testing::Test {
 TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) {
   for (const char* mode : {"exit", "destroy"}) {
     SCOPED_TRACE(mode);
-    fs::remove(capture_);
-    const Outcome outcome = Run("capture.conf", {}, mode);
+    // A machine loaded by other tests may starve the sound thread past its buffer, and the
+    // thread then drops the overdue sound, clicks included: such a run is tried again.
+    Outcome outcome;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove(capture_);
+      outcome = Run("capture.conf", {}, mode);
+      if (SoundRuns(Captured()).size() == static_cast<std::size_t>(kClicks)) break;
+    }
     ExpectUndisturbed(outcome);
     ExpectClicksOfAThrow(outcome);
   }

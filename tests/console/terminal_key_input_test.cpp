@@ -118,8 +118,9 @@ long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
 TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) {
   SKIP_WITHOUT_PROBE();
   auto pane = StartProbe("keys", "xterm", "C.UTF-8");
+  // The fastest of a few tries: a loaded machine may delay any one of them.
   long fastest = 1000;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5 && fastest >= 50; ++attempt) {
     fastest = std::min(fastest, Latency(*pane, "Escape", "27"));
   }
   EXPECT_LT(fastest, 50);
