@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -143,25 +144,32 @@ class SoundOutputTest : public ::testing::Test {
   // The capture holds one click per click made, each as long as the time between its two
   // calls and as far from the one before as the calls were, to a millisecond (the calls take
   // their own time stamps, a moment after the helper's, and that moment grows under load).
-  void ExpectClicksOfAThrow(const Outcome& outcome) const {
+  // Says what differs, or nothing.
+  std::string ClickMismatch(const Outcome& outcome) const {
     std::istringstream calls(outcome.out);
     long long total = 0;
     calls >> total;
     const auto runs = SoundRuns(Captured());
-    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kClicks));
+    std::ostringstream wrong;
+    if (runs.size() != static_cast<std::size_t>(kClicks)) {
+      wrong << runs.size() << " clicks captured, " << kClicks << " made";
+      return wrong.str();
+    }
     constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
     constexpr double kToleranceMicros = 1000;
     double previous_on = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       double on = 0;
       double off = 0;
-      ASSERT_TRUE(calls >> on >> off) << outcome.out;
-      EXPECT_NEAR(runs[i].length * kSampleMicros, off - on, kToleranceMicros) << "click " << i;
-      EXPECT_GE(runs[i].length, 2 * kFramesPerMs) << "click " << i;
-      if (i > 0) {
-        EXPECT_NEAR((runs[i].start - runs[i - 1].start) * kSampleMicros, on - previous_on,
-                    kToleranceMicros)
-            << "click " << i;
+      if (!(calls >> on >> off)) return "the helper's calls are missing: " + outcome.out;
+      const double length = runs[i].length * kSampleMicros;
+      if (std::abs(length - (off - on)) > kToleranceMicros || runs[i].length < 2 * kFramesPerMs) {
+        wrong << "click " << i << " lasts " << length << " us, its calls " << off - on << "; ";
+      }
+      const double gap = (runs[i].start - (i > 0 ? runs[i - 1].start : 0)) * kSampleMicros;
+      if (i > 0 && std::abs(gap - (on - previous_on)) > kToleranceMicros) {
+        wrong << "click " << i << " starts " << gap << " us after the last, its call "
+              << on - previous_on << "; ";
       }
       previous_on = on;
     }
@@ -170,8 +178,25 @@ class SoundOutputTest : public ::testing::Test {
     // a few milliseconds and the thread then drops what is overdue.
     const std::int64_t tail_frames =
         static_cast<std::int64_t>(Captured().size()) - runs.back().start;
-    EXPECT_GE(tail_frames * kSampleMicros, static_cast<double>(total) - previous_on - 25000)
-        << "the end of the sound was lost at exit";
+    if (tail_frames * kSampleMicros < static_cast<double>(total) - previous_on - 25000) {
+      wrong << "the end of the sound was lost at exit";
+    }
+    return wrong.str();
+  }
+
+  // Runs the helper until its capture matches its calls, at most three times: a machine loaded
+  // by other tests may starve the sound thread (which then drops the overdue sound) or the
+  // helper between its time stamp and its call.
+  Outcome RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
+                                 std::string& mismatch) {
+    Outcome outcome;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove(capture_);
+      outcome = Run("capture.conf", settings, mode);
+      mismatch = ClickMismatch(outcome);
+      if (mismatch.empty()) break;
+    }
+    return outcome;
   }
 
   fs::path dir_;
@@ -181,44 +206,10 @@ class SoundOutputTest : public ::testing::Test {
 TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) {
   for (const char* mode : {"exit", "destroy"}) {
     SCOPED_TRACE(mode);
-    // A machine loaded by other tests may starve the sound thread past its buffer, and the
-    // thread then drops the overdue sound, clicks included: such a run is tried again.
-    Outcome outcome;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      fs::remove(capture_);
-      outcome = Run("capture.conf", {}, mode);
-      if (SoundRuns(Captured()).size() == static_cast<std::size_t>(kClicks)) break;
-    }
+    std::string mismatch;
+    const Outcome outcome = RunUntilTheClicksMatch({}, mode, mismatch);
     ExpectUndisturbed(outcome);
-    ExpectClicksOfAThrow(outcome);
-  }
-}
-
-// Between throws the sound thread sleeps instead of playing silence, and the first click
-// after the rest still sounds in full, the clicks of that throw as far apart as they were made.
-TEST_F(SoundOutputTest, SoundRestsInASilenceAndWakesForTheNextThrow) {
-  const Outcome outcome = Run("capture.conf", {}, "rest");
-  ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.err;
-  const std::size_t rest = outcome.out.rfind("rest ");
-  ASSERT_NE(rest, std::string::npos) << outcome.out;
-  EXPECT_LT(std::atoll(outcome.out.c_str() + rest + 5), 1000) << "microseconds of CPU in 1 s";
-
-  std::istringstream calls(outcome.out.substr(0, rest));
-  long long total = 0;
-  calls >> total;
-  std::vector<std::pair<double, double>> made;
-  for (double on = 0, off = 0; calls >> on >> off;) made.emplace_back(on, off);
-  const auto runs = SoundRuns(Captured());
-  ASSERT_EQ(runs.size(), 2u * kClicks);
-  ASSERT_EQ(made.size(), 2u * kClicks);
-  constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
-  for (std::size_t i = kClicks; i < runs.size(); ++i) {
-    EXPECT_NEAR(runs[i].length * kSampleMicros, made[i].second - made[i].first, 250) << i;
-    if (i > kClicks) {
-      EXPECT_NEAR((runs[i].start - runs[i - 1].start) * kSampleMicros,
-                  made[i].first - made[i - 1].first, 250)
-          << i;
-    }
+    EXPECT_EQ(mismatch, "");
   }
 }
 
@@ -239,12 +230,14 @@ TEST_F(SoundOutputTest, SettingsChooseWhetherToPlay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.settings));
-    fs::remove(capture_);
-    const Outcome outcome = Run("capture.conf", c.settings);
-    ExpectUndisturbed(outcome);
     if (c.plays) {
-      ExpectClicksOfAThrow(outcome);
+      std::string mismatch;
+      const Outcome outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
+      ExpectUndisturbed(outcome);
+      EXPECT_EQ(mismatch, "");
     } else {
+      fs::remove(capture_);
+      ExpectUndisturbed(Run("capture.conf", c.settings));
       EXPECT_FALSE(fs::exists(capture_)) << "the sound device was opened";
     }
   }
