@@ -97,7 +97,9 @@ inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int
 }
 
 // The text the terminal shows for code page 437 `byte`.
-inline std::string Glyph(std::uint8_t byte, bool utf8) { return Cp437Glyph(byte, utf8); }
+inline std::string Glyph(std::uint8_t byte, bool utf8) {
+  return Cp437Glyph(byte, utf8);
+}
 
 inline const std::pair<int, std::string> kMenuRows[] = {
     {4, "Enter the number of your choice:"},
