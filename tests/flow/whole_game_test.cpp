@@ -23,13 +23,7 @@ using testing::TestGame;
 int ExpectedGrandTotal(const GameState& state, int player) {
   int grand = 0;
   for (int column = 1; column <= kColumns; ++column) {
-    int top = 0, all = 0;
-    for (int row = 1; row <= kRows; ++row) {
-      const int points = state.ScoreGrid[player][CellIndex(column, row)];
-      all += points;
-      if (row <= Sixes) top += points;
-    }
-    grand += column * (all + (top >= 63 ? 35 : 0));
+    grand += testing::CombinedTotalFromCells(state, player, column);
   }
   return grand;
 }

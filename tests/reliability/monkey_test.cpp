@@ -74,13 +74,8 @@ void CheckInvariants(const GameState& state, const Screen& screen) {
       ASSERT_TRUE(points == 0 || state.CellUsed[player][cell]) << "cell " << cell;
     }
     for (int column = 1; column <= kColumns; ++column) {
-      int top = 0, all = 0;
-      for (int row = 1; row <= kRows; ++row) {
-        all += state.ScoreGrid[player][CellIndex(column, row)];
-        if (row <= Sixes) top += state.ScoreGrid[player][CellIndex(column, row)];
-      }
-      const int bonus = top > 62 ? 35 : 0;
-      ASSERT_EQ(state.CombinedTotal[column][player], column * (all + bonus))
+      ASSERT_EQ(state.CombinedTotal[column][player],
+                testing::CombinedTotalFromCells(state, player, column))
           << "player " << player << " column " << column;
     }
   }

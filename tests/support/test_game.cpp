@@ -23,6 +23,16 @@ std::string ScreenDump(const Screen& screen) {
   return dump;
 }
 
+int CombinedTotalFromCells(const GameState& state, int player, int column) {
+  int top = 0, all = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    const int points = state.ScoreGrid[player][CellIndex(column, row)];
+    all += points;
+    if (row <= Sixes) top += points;
+  }
+  return column * (all + (top >= 63 ? 35 : 0));
+}
+
 TestGame::TestGame(std::uint32_t seed) {
   game.random.Seed(seed);
   std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-test-XXXXXX").string();

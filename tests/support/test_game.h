@@ -16,6 +16,10 @@ std::string RowText(const Screen& screen, int row, int column = 1, int length = 
 // The whole screen as 25 lines of 80 characters, for failure messages.
 std::string ScreenDump(const Screen& screen);
 
+// A column's combined total as a player adds it up from the cells: the thirteen cells, 35
+// more when the six top rows reach 63, times the column's multiplier.
+int CombinedTotalFromCells(const GameState& state, int player, int column);
+
 // A fresh game on a scripted device, with a fixed seed and its high-score file in a new
 // temporary directory of its own.
 class TestGame {
