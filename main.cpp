@@ -2,10 +2,10 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "console/show_trace_device.h"
-#include "console/terminal_device.h"
 #include "flow/program.h"
 #include "state/game.h"
+#include "terminal/show_trace_device.h"
+#include "terminal/terminal_device.h"
 
 int main(int argc, char** argv) {
   (void)argv;

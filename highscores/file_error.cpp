@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "highscores/high_score_file.h"
-
 namespace dalvo {
 
 void HighScoreFileError(Game& game, std::string_view what, int error) {

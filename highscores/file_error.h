@@ -8,6 +8,10 @@
 
 namespace dalvo {
 
+// The exit status when a score line of the file holds no whole number from -32768 to
+// 32767; every other failure of the file ends the program with the system's error number.
+inline constexpr int kMalformedScoreError = 106;
+
 // A failed system call; `error` is its errno.
 [[noreturn]] void HighScoreFileError(Game& game, std::string_view what, int error);
 // A score line that holds no usable number.

@@ -4,13 +4,10 @@
 
 #include <string>
 
+#include "highscores/file_error.h"
 #include "state/game.h"
 
 namespace dalvo {
-
-// The exit status when a score line of the file holds no whole number from -32768 to
-// 32767; every other failure of the file ends the program with the system's error number.
-inline constexpr int kMalformedScoreError = 106;
 
 // True when the name is not empty and the file opens for reading and writing.
 bool FileExists(const std::string& name);

@@ -1,0 +1,251 @@
+#include "sound/alsa/alsa_speaker.h"
+
+#include <alsa/asoundlib.h>
+#include <time.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "sound/tone_queue.h"
+#include "sound/tone_renderer.h"
+
+namespace dalvo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr unsigned kSampleRate = 48000;
+// The device's buffer; ALSA takes the nearest it has, with periods of about a quarter of it.
+constexpr unsigned kLatencyMicroseconds = 20000;
+// Rendering runs a period and this margin behind the clock, so that every event of a stretch
+// is in the queue before the stretch is rendered.
+constexpr auto kMargin = 5ms;
+// How long the end of the program waits for the sound thread to close the device.
+constexpr auto kStopWait = 100ms;
+// A device that keeps failing after this many recoveries in a row is given up.
+constexpr int kMaxRecoveries = 3;
+// After this long without a tone the device is stopped and the thread sleeps until the next
+// one: playing silence costs a wake-up every period, 0.6 % of a core while the game idles.
+// Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
+constexpr auto kRestAfter = 250ms;
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SleepUntil(TimePoint deadline) {
+  const auto since_epoch = deadline.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  const timespec until{static_cast<time_t>(seconds.count()),
+                       static_cast<long>((since_epoch - seconds).count())};
+  // steady_clock is CLOCK_MONOTONIC, so the stamps of the events and this sleep agree.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
+// What the game's side and the sound thread share; the thread holds it as long as it runs.
+class Output {
+ public:
+  ToneQueue queue;  // the game's thread pushes, the sound thread pops
+  std::atomic<bool> stopping{false};
+  // Counts the pushes and the stop, for the sound thread to sleep on while it rests.
+  std::atomic<std::uint32_t> news{0};
+
+  void Announce() {
+    news.fetch_add(1);
+    news.notify_one();
+  }
+
+  // Asks the sound thread to close the device and waits for that, but briefly: a device
+  // still opening must not hold up the end of the program.
+  void Stop() {
+    stopping.store(true);
+    Announce();
+    std::unique_lock lock(mutex_);
+    finished_changed_.wait_for(lock, kStopWait, [this] { return finished_; });
+  }
+
+  // Called by the sound thread when it has let go of the device.
+  void Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    finished_changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable finished_changed_;
+  bool finished_ = false;
+};
+
+// The outputs still open, for the exit handler: the game ends with exit(), which destroys no
+// speaker, and the device must be closed (and a capture file flushed) all the same.
+struct Registry {
+  std::mutex mutex;
+  std::vector<std::weak_ptr<Output>> outputs;
+};
+
+// Never destroyed, so that the exit handler can use it whatever the order of destruction.
+Registry& Outputs() {
+  static Registry* const registry = new Registry;
+  return *registry;
+}
+
+void StopAllOutputs() {
+  Registry& registry = Outputs();
+  std::lock_guard lock(registry.mutex);
+  for (const auto& weak : registry.outputs) {
+    if (auto output = weak.lock()) output->Stop();
+  }
+}
+
+// Once per process, before any ALSA call: ALSA would print its errors over the screen. The
+// exit handler, registered after the registry exists, runs before anything destroyed at exit.
+void PrepareOnce() {
+  [[maybe_unused]] static const bool once = [] {
+    Outputs();
+    snd_lib_error_set_handler(IgnoreAlsaError);
+    std::atexit(StopAllOutputs);
+    return true;
+  }();
+}
+
+void Register(const std::shared_ptr<Output>& output) {
+  Registry& registry = Outputs();
+  std::lock_guard lock(registry.mutex);
+  std::erase_if(registry.outputs, [](const auto& weak) { return weak.expired(); });
+  registry.outputs.push_back(output);
+}
+
+// Writes all of `samples`, recovering from an underrun. False when the device is lost.
+bool WriteAll(snd_pcm_t* pcm, std::span<const std::int16_t> samples) {
+  int recoveries = 0;
+  while (!samples.empty()) {
+    const snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples.data(), samples.size());
+    if (written < 0) {
+      if (++recoveries > kMaxRecoveries) return false;
+      if (snd_pcm_recover(pcm, static_cast<int>(written), 1) < 0) return false;
+      continue;
+    }
+    recoveries = 0;
+    samples = samples.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Sleeps until the game makes a sound or stops; returns the first event, or none on a stop.
+std::optional<ToneEvent> AwaitNews(Output& output) {
+  for (;;) {
+    const std::uint32_t seen = output.news.load();
+    if (const auto event = output.queue.Pop()) return event;
+    if (output.stopping.load()) return std::nullopt;
+    output.news.wait(seen);  // returns at once if anything was announced since `seen`
+  }
+}
+
+// Renders and writes the sound a period at a time, paced by the clock: a device that takes
+// data faster than real time still gets real-time sound, and the thread never spins. After
+// a while of silence, and until the first tone, the device is stopped; a tone starts it afresh.
+void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64_t period_frames) {
+  const auto period = std::chrono::nanoseconds(period_frames * 1'000'000'000 / kSampleRate);
+  const auto lag = period + kMargin;
+  while (output.queue.Pop()) {
+    // Clicks made while the device was opening stay silent.
+  }
+  ToneRenderer renderer(kSampleRate, Clock::now() - lag);
+  TimePoint last_news{};  // long ago: the device rests until the first tone
+  std::vector<std::int16_t> samples;
+  for (;;) {
+    const bool last = output.stopping.load();
+    while (const auto event = output.queue.Pop()) {
+      renderer.Add(*event);
+      last_news = Clock::now();
+    }
+    if (!last && renderer.Silent() && Clock::now() - last_news > kRestAfter) {
+      snd_pcm_drop(pcm);  // the device holds nothing but silence
+      const auto event = AwaitNews(output);
+      if (!event || snd_pcm_prepare(pcm) < 0) return;
+      // The tone that woke the thread was made a moment ago: it lies ahead of the lag.
+      renderer = ToneRenderer(kSampleRate, Clock::now() - lag);
+      renderer.Add(*event);
+      last_news = Clock::now();
+    }
+    // The last stretch runs up to the stop: what was played before the end is all heard.
+    std::int64_t due = renderer.FramesUntil(Clock::now() - (last ? Clock::duration{} : lag));
+    if (due > buffer_frames) {
+      // After a stall, or on a device slower than the clock, drop what is overdue so that the
+      // sound does not fall ever further behind the game.
+      samples.resize(static_cast<std::size_t>(due - period_frames));
+      renderer.Render(samples);
+      due = period_frames;
+    }
+    samples.resize(static_cast<std::size_t>(due));
+    renderer.Render(samples);
+    if (!WriteAll(pcm, samples) || last) return;
+    SleepUntil(renderer.Position() + lag + period);
+  }
+}
+
+void Run(std::shared_ptr<Output> output) {
+  snd_pcm_t* pcm = nullptr;
+  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0) {
+    snd_pcm_uframes_t buffer_frames = 0;
+    snd_pcm_uframes_t period_frames = 0;
+    if (!output->stopping.load() &&
+        snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                           1, kLatencyMicroseconds) == 0 &&
+        snd_pcm_get_params(pcm, &buffer_frames, &period_frames) == 0 && period_frames > 0) {
+      Play(*output, pcm, static_cast<std::int64_t>(buffer_frames),
+           static_cast<std::int64_t>(period_frames));
+    }
+    snd_pcm_close(pcm);
+  }
+  output->Finish();
+}
+
+class AlsaSpeaker : public Speaker {
+ public:
+  explicit AlsaSpeaker(std::shared_ptr<Output> output) : output_(std::move(output)) {}
+  ~AlsaSpeaker() override { output_->Stop(); }
+  AlsaSpeaker(const AlsaSpeaker&) = delete;
+  AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
+
+  void Sound(int hertz) override {
+    output_->queue.Push({Clock::now(), hertz});
+    output_->Announce();
+  }
+  void NoSound() override {
+    output_->queue.Push({Clock::now(), 0});
+    output_->Announce();
+  }
+
+ private:
+  std::shared_ptr<Output> output_;
+};
+
+}  // namespace
+
+std::unique_ptr<Speaker> OpenAlsaSpeaker() {
+  PrepareOnce();
+  auto output = std::make_shared<Output>();
+  try {
+    // Detached: at exit a device still opening is left behind, never waited for long.
+    std::thread(Run, output).detach();
+  } catch (const std::system_error&) {
+    return OpenSilentSpeaker();
+  }
+  Register(output);
+  return std::make_unique<AlsaSpeaker>(std::move(output));
+}
+
+}  // namespace dalvo

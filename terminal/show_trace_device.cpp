@@ -1,0 +1,88 @@
+#include "terminal/show_trace_device.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace dalvo {
+
+namespace {
+
+constexpr std::size_t kShowRecordSize = 3 + 3 * kScreenColumns * kScreenRows;
+
+class ShowTraceDevice final : public Device {
+ public:
+  ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor)
+      : inner_(std::move(inner)), descriptor_(descriptor) {
+    record_.reserve(kShowRecordSize);
+  }
+  ~ShowTraceDevice() override { close(descriptor_); }
+
+  void Show(const Screen& screen) override {
+    inner_->Show(screen);
+    record_.clear();
+    record_.push_back('S');
+    record_.push_back(static_cast<std::uint8_t>(screen.CursorColumn()));
+    record_.push_back(static_cast<std::uint8_t>(screen.CursorRow()));
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(column, row);
+        record_.insert(record_.end(), {cell.character, cell.foreground, cell.background});
+      }
+    }
+    Record(record_.data(), record_.size());
+  }
+  void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {
+    Record(reinterpret_cast<const std::uint8_t*>(deadline ? "P" : "K"), 1);
+    inner_->CollectKeys(queue, deadline);
+  }
+  TimePoint Now() override { return inner_->Now(); }
+  void SleepUntil(TimePoint deadline) override { inner_->SleepUntil(deadline); }
+  void ToneOn(int hertz) override { inner_->ToneOn(hertz); }
+  void ToneOff() override { inner_->ToneOff(); }
+  TimeOfDay LocalTime() override { return inner_->LocalTime(); }
+  [[noreturn]] void Exit(int status, std::string_view message) override {
+    inner_->Exit(status, message);
+    std::abort();  // the compiler does not trust [[noreturn]] on a virtual call
+  }
+
+ private:
+  // A failed write (the reader went away) ends the trace, never the game.
+  void Record(const std::uint8_t* data, std::size_t size) {
+    while (size > 0 && descriptor_ >= 0) {
+      const ssize_t written = write(descriptor_, data, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
+        return;
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+  }
+
+  std::unique_ptr<Device> inner_;
+  int descriptor_;
+  std::vector<std::uint8_t> record_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::string& path) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    inner->Exit(1,
+                "triple-dalvo: cannot write the show trace " + path + ": " + std::strerror(errno));
+  }
+  // A pipe whose reader left must fail the write, not end the program; the terminal is no pipe.
+  std::signal(SIGPIPE, SIG_IGN);
+  return std::make_unique<ShowTraceDevice>(std::move(inner), descriptor);
+}
+
+}  // namespace dalvo

@@ -1,0 +1,78 @@
+// The terminal device itself, shared by the files that implement it: terminal_device.cpp
+// (start, end, clock, sound), terminal_display.cpp (showing the screen model) and
+// terminal_input.cpp (keys, waits, signals, the pause while the window is too small).
+// curses starts and ends the terminal and reads the keys; the screen is drawn by the
+// terminal writer, which sends only what changed.
+#pragma once
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <memory>
+#include <optional>
+
+#include "console/device.h"
+#include "sound/speaker.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_writer.h"
+
+namespace dalvo {
+
+class TerminalSession final : public Device {
+ public:
+  TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker);
+  ~TerminalSession() override;
+
+  void Show(const Screen& screen) override;
+  void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;
+  TimePoint Now() override { return Clock::now(); }
+  void SleepUntil(TimePoint deadline) override;
+  void ToneOn(int hertz) override { speaker_->Sound(hertz); }
+  void ToneOff() override { speaker_->NoSound(); }
+  TimeOfDay LocalTime() override;
+  [[noreturn]] void Exit(int status, std::string_view message) override;
+
+ private:
+  enum class Wake { kInput, kSignal, kTimeout, kHangUp };
+
+  // Display.
+  bool TooSmall() const;
+  void Paint(const Screen& screen);
+  void ShowSizeMessage();
+  // Writes what the writer has made to the terminal, in one go.
+  void Send();
+  // Puts the terminal as curses believes it to be (attributes off, the cursor where it last
+  // left it), so that its way out draws right.
+  void HandBackToCurses();
+
+  // Input and events.
+  // Exits on a pending exit signal; takes note of a resize or a resume.
+  void ServiceSignals();
+  // Follows a resize or resume: curses learns the size, the screen is repainted in full.
+  void AfterResizeOrResume(bool resumed);
+  // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
+  void PauseWhileTooSmall();
+  // The pause if needed, then a full repaint of what was shown if one is due.
+  void RestoreAfterEvents();
+  // Reads every key curses has or can get without waiting; returns whether any came.
+  bool ReadPending(KeyQueue& queue);
+  Wake WaitForInput(std::optional<TimePoint> deadline);
+  // Waits for a signal until `deadline`; returns whether one came.
+  bool WaitForSignal(TimePoint deadline);
+  // After a wait and the read that followed: ends the program when the terminal has gone away.
+  void NoteWake(Wake wake, bool read_any);
+
+  WINDOW* pad_ = nullptr;  // keys are read through it; never drawn in, so curses never paints
+  std::optional<TerminalWriter> writer_;  // the screen is drawn by it, not by curses
+  bool utf8_;
+  ColourMode colour_mode_ = ColourMode::kNone;
+  std::unique_ptr<Speaker> speaker_;
+  Screen shown_;                // what the terminal shows while it is large enough
+  bool shown_valid_ = false;    // false => nothing shown yet
+  bool repaint_ = true;         // true => the next paint redraws every cell
+  bool message_shown_ = false;  // true => the size message is on the terminal
+  KeyQueue held_;               // keys read while the game could not take them
+  int empty_reads_ = 0;         // readable input that gave nothing, so many times running
+};
+
+}  // namespace dalvo

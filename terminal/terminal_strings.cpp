@@ -1,0 +1,67 @@
+#include "terminal/terminal_strings.h"
+
+#include <string>
+
+// clang-format off
+#include <curses.h>
+#include <term.h>  // last: its capability names are macros
+// clang-format on
+
+namespace dalvo {
+
+namespace {
+
+std::string Capability(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(text);
+}
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// Whether every string `mode` uses is the ECMA-48 one, so that they can be combined.
+bool AnsiAttributes(const TerminalStrings& strings, ColourMode mode) {
+  if (!strings.bold.empty() && strings.bold != "\x1b[1m") return false;
+  if (!strings.rev.empty() && strings.rev != "\x1b[7m") return false;
+  if (mode == ColourMode::kNone) return true;
+  if (strings.pc_colour_order) return false;
+  const int colours = mode == ColourMode::kSixteen ? 16 : 8;
+  for (int colour = 0; colour < colours; ++colour) {
+    const std::string foreground =
+        colour < 8 ? "3" + std::to_string(colour) : "9" + std::to_string(colour - 8);
+    if (Parameterised(strings.setaf, colour) != "\x1b[" + foreground + "m") return false;
+    if (colour < 8 &&
+        Parameterised(strings.setab, colour) != "\x1b[4" + std::to_string(colour) + "m") {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TerminalStrings ReadTerminalStrings(ColourMode mode) {
+  TerminalStrings strings;
+  strings.cup = Capability("cup");
+  strings.hpa = Capability("hpa");
+  strings.cuf = Capability("cuf");
+  strings.cuf1 = Capability("cuf1");
+  strings.sgr0 = Capability("sgr0");
+  strings.bold = Capability("bold");
+  strings.rev = Capability("rev");
+  strings.setaf = Capability("setaf");
+  strings.setab = Capability("setab");
+  if (strings.setaf.empty() || strings.setab.empty()) {
+    strings.setaf = Capability("setf");
+    strings.setab = Capability("setb");
+    strings.pc_colour_order = true;
+  }
+  strings.ansi_attributes = AnsiAttributes(strings, mode);
+  strings.ansi_cup = Parameterised(strings.cup, 4, 9) == "\x1b[5;10H";
+  strings.scrolls_at_bottom_right = Flag("am") && !Flag("xenl");
+  return strings;
+}
+
+}  // namespace dalvo

@@ -1,0 +1,71 @@
+// Test helper: clicks the speaker like a throw of the dice, then ends the way the game does.
+//   sound_clicks COUNT [destroy|rest]
+// Waits for the sound device to open, plays COUNT clicks (400 Hz for 2 ms, then 50 ms of
+// silence), prints how many microseconds the clicks took, then for each click the times of
+// its two calls (microseconds from the first), and exits with exit(). With
+// `destroy` the speaker is destroyed first; without it, it is left to the exit, as the game
+// leaves its devices. With `rest` the clicks are followed by 2.5 s of silence and COUNT
+// clicks more, and a last line gives the processor time of the silence's last second, in
+// microseconds, as "rest CPU".
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "sound/open_speaker.h"
+
+int main(int argc, char** argv) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  if (argc < 2) return 2;
+  const int count = std::atoi(argv[1]);
+  const std::string_view mode = argc > 2 ? argv[2] : "";
+  const bool destroy = mode == "destroy";
+  const bool rest = mode == "rest";
+
+  auto speaker = dalvo::OpenSpeaker();
+  std::this_thread::sleep_for(300ms);  // the title screen gives the device its time to open
+  std::vector<Clock::time_point> calls;
+  calls.reserve(2 * static_cast<std::size_t>(count));
+  const auto start = Clock::now();
+  const auto throw_dice = [&] {
+    for (int click = 0; click < count; ++click) {
+      calls.push_back(Clock::now());
+      speaker->Sound(400);
+      std::this_thread::sleep_until(Clock::now() + 2ms);
+      calls.push_back(Clock::now());
+      speaker->NoSound();
+      std::this_thread::sleep_until(Clock::now() + 50ms);
+    }
+  };
+  throw_dice();
+  long long rest_cpu = 0;
+  if (rest) {
+    const auto processor = [] {
+      timespec now{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+      return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+    };
+    std::this_thread::sleep_for(1500ms);
+    const long long before = processor();
+    std::this_thread::sleep_for(1000ms);
+    rest_cpu = processor() - before;
+    throw_dice();
+  }
+  const auto micros = [start](Clock::time_point time) {
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(time - start).count());
+  };
+  std::printf("%lld\n", micros(Clock::now()));
+  for (std::size_t i = 0; i + 1 < calls.size(); i += 2) {
+    std::printf("%lld %lld\n", micros(calls[i]), micros(calls[i + 1]));
+  }
+  if (rest) std::printf("rest %lld\n", rest_cpu);
+  std::fflush(stdout);
+  if (destroy) speaker.reset();
+  std::exit(0);
+}

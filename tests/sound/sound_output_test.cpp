@@ -1,0 +1,247 @@
+// The speaker end to end, through ALSA's own `file` device: each run is a process of its own
+// with an ALSA configuration written here (ALSA reads it once per process).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sound/sound_runs.h"
+
+extern char** environ;
+
+namespace dalvo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::SoundRuns;
+
+constexpr int kClicks = 8;
+constexpr double kClickMs = 52.0;  // 2 ms of tone and 50 ms of silence
+constexpr std::int64_t kFramesPerMs = 48;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::chrono::milliseconds took{};  // the whole process, start to exit
+  std::chrono::milliseconds cpu{};   // processor time it used
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SoundOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef DALVO_HAVE_ALSA
+    GTEST_SKIP() << "built without ALSA: the speaker keeps silent";
+#endif
+    std::string pattern = (fs::temp_directory_path() / "dalvo-sound-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    capture_ = dir_ / "capture.raw";
+    std::ofstream(dir_ / "capture.conf") << "pcm.!default {\n"
+                                            "  type file\n"
+                                            "  slave.pcm { type null }\n"
+                                            "  file \""
+                                         << capture_.string()
+                                         << "\"\n"
+                                            "  format raw\n"
+                                            "}\n";
+    std::ofstream(dir_ / "empty.conf");
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Runs the clicking helper with `config` as ALSA's whole configuration, plus `settings`, in
+  // an environment without the caller's sound and SSH settings.
+  Outcome Run(const std::string& config, std::vector<std::string> settings,
+              const char* mode = "exit") {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      if (!text.starts_with("ALSA_") && !text.starts_with("DALVO_SOUND=") &&
+          !text.starts_with("SSH_")) {
+        environment.emplace_back(text);
+      }
+    }
+    environment.push_back("ALSA_CONFIG_PATH=" + (dir_ / config).string());
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const fs::path out = dir_ / "out.txt";
+    const fs::path err = dir_ / "err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = DALVO_SOUND_CLICKS;
+    std::string count = std::to_string(kClicks);
+    std::string how = mode;
+    char* argv[] = {program.data(), count.data(), how.data(), nullptr};
+
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program;
+      return outcome;
+    }
+    rusage usage{};
+    wait4(pid, &outcome.status, 0, &usage);
+    outcome.cpu = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec));
+    outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    outcome.out = ReadAll(out);
+    outcome.err = ReadAll(err);
+    return outcome;
+  }
+
+  // The run ended normally, printed nothing on standard error, and sound slowed none of it.
+  static void ExpectUndisturbed(const Outcome& outcome) {
+    ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    const double clicks_ms = std::atof(outcome.out.c_str()) / 1000.0;
+    EXPECT_NEAR(clicks_ms, kClicks * kClickMs, 0.1 * kClicks * kClickMs);
+    // 300 ms of waiting for the device, the clicks, then a prompt exit.
+    EXPECT_LT(outcome.took.count() - 300 - clicks_ms, 500) << "the exit was held up";
+    // Waits block: the sound thread sleeps between its writes, whatever the device.
+    EXPECT_LT(outcome.cpu.count(), outcome.took.count() / 5) << "the process kept busy";
+  }
+
+  std::vector<std::int16_t> Captured() const {
+    const std::string bytes = ReadAll(capture_);
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::copy(bytes.begin(), bytes.begin() + samples.size() * sizeof(std::int16_t),
+              reinterpret_cast<char*>(samples.data()));
+    return samples;
+  }
+
+  // The capture holds one click per click made, each as long as the time between its two
+  // calls and as far from the one before as the calls were, to a millisecond (the calls take
+  // their own time stamps, a moment after the helper's, and that moment grows under load).
+  // Says what differs, or nothing.
+  std::string ClickMismatch(const Outcome& outcome) const {
+    std::istringstream calls(outcome.out);
+    long long total = 0;
+    calls >> total;
+    const auto runs = SoundRuns(Captured());
+    std::ostringstream wrong;
+    if (runs.size() != static_cast<std::size_t>(kClicks)) {
+      wrong << runs.size() << " clicks captured, " << kClicks << " made";
+      return wrong.str();
+    }
+    constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
+    constexpr double kToleranceMicros = 1000;
+    double previous_on = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      double on = 0;
+      double off = 0;
+      if (!(calls >> on >> off)) return "the helper's calls are missing: " + outcome.out;
+      const double length = runs[i].length * kSampleMicros;
+      if (std::abs(length - (off - on)) > kToleranceMicros || runs[i].length < 2 * kFramesPerMs) {
+        wrong << "click " << i << " lasts " << length << " us, its calls " << off - on << "; ";
+      }
+      const double gap = (runs[i].start - (i > 0 ? runs[i - 1].start : 0)) * kSampleMicros;
+      if (i > 0 && std::abs(gap - (on - previous_on)) > kToleranceMicros) {
+        wrong << "click " << i << " starts " << gap << " us after the last, its call "
+              << on - previous_on << "; ";
+      }
+      previous_on = on;
+    }
+    // The sound reaches the device up to about the end of the program, after the last click:
+    // within half its 50 ms of silence, as a loaded machine may starve the sound thread for
+    // a few milliseconds and the thread then drops what is overdue.
+    const std::int64_t tail_frames =
+        static_cast<std::int64_t>(Captured().size()) - runs.back().start;
+    if (tail_frames * kSampleMicros < static_cast<double>(total) - previous_on - 25000) {
+      wrong << "the end of the sound was lost at exit";
+    }
+    return wrong.str();
+  }
+
+  // Runs the helper until its capture matches its calls, at most three times: a machine loaded
+  // by other tests may starve the sound thread (which then drops the overdue sound) or the
+  // helper between its time stamp and its call.
+  Outcome RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
+                                 std::string& mismatch) {
+    Outcome outcome;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fs::remove(capture_);
+      outcome = Run("capture.conf", settings, mode);
+      mismatch = ClickMismatch(outcome);
+      if (mismatch.empty()) break;
+    }
+    return outcome;
+  }
+
+  fs::path dir_;
+  fs::path capture_;
+};
+
+TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) {
+  for (const char* mode : {"exit", "destroy"}) {
+    SCOPED_TRACE(mode);
+    std::string mismatch;
+    const Outcome outcome = RunUntilTheClicksMatch({}, mode, mismatch);
+    ExpectUndisturbed(outcome);
+    EXPECT_EQ(mismatch, "");
+  }
+}
+
+TEST_F(SoundOutputTest, NoDeviceKeepsSilentAndQuiet) {
+  ExpectUndisturbed(Run("empty.conf", {}));
+}
+
+TEST_F(SoundOutputTest, SettingsChooseWhetherToPlay) {
+  struct Case {
+    std::vector<std::string> settings;
+    bool plays;
+  };
+  const Case cases[] = {
+      {{"DALVO_SOUND=off"}, false},
+      {{"SSH_CONNECTION=10.0.0.1 50000 10.0.0.2 22"}, false},
+      {{"SSH_TTY=/dev/pts/3"}, false},
+      {{"SSH_CONNECTION=10.0.0.1 50000 10.0.0.2 22", "DALVO_SOUND=on"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.settings));
+    if (c.plays) {
+      std::string mismatch;
+      const Outcome outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
+      ExpectUndisturbed(outcome);
+      EXPECT_EQ(mismatch, "");
+    } else {
+      fs::remove(capture_);
+      ExpectUndisturbed(Run("capture.conf", c.settings));
+      EXPECT_FALSE(fs::exists(capture_)) << "the sound device was opened";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dalvo

@@ -1,0 +1,132 @@
+// Every way out of the program in a real terminal (tmux) gives the terminal back: alternate
+// screen off, cursor visible, keypad mode off, the terminal modes as before. Ctrl-C (the
+// break key) ends with 255 at once from any wait; other signals with 128 + the signal; a
+// crash is still reported as its signal; a terminal that goes away ends the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <memory>
+
+#include "terminal/terminal_looks.h"
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+namespace {
+
+std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::string& args,
+                                       const std::string& term = "xterm-256color") {
+  return std::make_unique<TmuxPane>(Wrapped(ProgramCommand(program, args, term, "C.UTF-8")));
+}
+
+// Sends Ctrl-C; the program must have ended with 255, within `limit`.
+void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
+  const auto start = std::chrono::steady_clock::now();
+  pane.SendKeys({"C-c"});
+  const std::optional<int> status = pane.WaitForWrappedExit();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(status, 255);
+  EXPECT_LT(took, limit) << std::chrono::duration_cast<Millis>(took).count() << " ms";
+  EXPECT_EQ(pane.NotRestored(), "");
+}
+
+TEST(TerminalExitTest, BreakKeyDuringTheTitleDelayEndsAtOnce) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  auto pane = StartWrapped(GameBinary(), "");
+  ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
+  ExpectBreakEndsAtOnce(*pane);
+}
+
+TEST(TerminalExitTest, BreakKeyInAKeyAvailableLoopEndsAtOnce) {
+  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
+  auto pane = StartWrapped(ProbeBinary(), "available");
+  ASSERT_TRUE(pane->WaitForText(24, 1, "testing")) << GridDump(pane->Grid());
+  ExpectBreakEndsAtOnce(*pane);
+}
+
+TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  const struct {
+    int signal_number;
+    int status;  // as the shell reports it
+  } cases[] = {
+      {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},   {SIGQUIT, 128 + SIGQUIT},
+      {SIGSEGV, 128 + SIGSEGV}, {SIGABRT, 128 + SIGABRT}, {SIGBUS, 128 + SIGBUS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    for (const char* term : {"xterm-256color", "linux"}) {
+      SCOPED_TRACE(term);
+      auto pane = StartWrapped(GameBinary(), "", term);
+      ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
+      ASSERT_EQ(kill(pane->ChildPid(), c.signal_number), 0);
+      EXPECT_EQ(pane->WaitForWrappedExit(), c.status);
+      EXPECT_EQ(pane->NotRestored(), "");
+    }
+  }
+}
+
+// With the hang-up signal lost (blocked here), the closed terminal still ends the program.
+TEST(TerminalExitTest, TerminalGoneWithoutASignalEndsTheProgram) {
+  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
+  auto pane = std::make_unique<TmuxPane>(
+      "trap '' HUP; " + ProgramCommand(ProbeBinary(), "hangup", "xterm", "C.UTF-8") +
+      "; echo $? > status");
+  ASSERT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  pane->KillServer();
+  EXPECT_EQ(pane->WaitForWrappedExit(Millis(2000)), 128 + SIGHUP);
+}
+
+// The message comes after the terminal is given back, so it stays readable in the shell.
+TEST(TerminalExitTest, ExitWithAMessageRestoresFirst) {
+  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
+  auto pane = StartWrapped(ProbeBinary(), "fail");
+  ASSERT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  pane->SendKeys({"x"});
+  EXPECT_EQ(pane->WaitForWrappedExit(), 7);
+  EXPECT_EQ(pane->NotRestored(), "");
+  EXPECT_TRUE(pane->WaitForText(1, 1, "terminal_probe: failed on purpose"))
+      << GridDump(pane->Grid());
+}
+
+TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  TmuxPane pane(Wrapped(ProgramCommand(GameBinary(), "", "no-such-terminal", "C.UTF-8")));
+  EXPECT_EQ(pane.WaitForWrappedExit(), 1);
+  EXPECT_EQ(pane.NotRestored(), "");
+  const PaneGrid grid = pane.Grid();
+  const std::string message = "triple-dalvo: cannot use the terminal type \"no-such-terminal\"";
+  EXPECT_EQ(GridText(grid, 1, 1, static_cast<int>(message.size()) + 1), message) << GridDump(grid);
+  for (int row = 2; row <= 25; ++row) {
+    EXPECT_EQ(GridText(grid, row, 1, 80).find_first_not_of(' '), std::string::npos)
+        << GridDump(grid);
+  }
+}
+
+TEST(TerminalExitTest, WithoutATerminalOneLineAndNonZero) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  // Neither standard input nor output a terminal.
+  const RunResult result = RunProgram({GameBinary()});
+  ASSERT_TRUE(WIFEXITED(result.status));
+  EXPECT_EQ(WEXITSTATUS(result.status), 1);
+  EXPECT_EQ(result.output, "");
+  ASSERT_FALSE(result.errors.empty());
+  EXPECT_EQ(result.errors.find('\n'), result.errors.size() - 1) << result.errors;
+
+  // Input or output alone redirected: the terminal is left as it was.
+  for (const char* redirection : {" > out.txt", " < /dev/null"}) {
+    SCOPED_TRACE(redirection);
+    TmuxPane pane(
+        Wrapped(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8") + redirection));
+    EXPECT_EQ(pane.WaitForWrappedExit(), 1);
+    EXPECT_EQ(pane.NotRestored(), "");
+    EXPECT_EQ(GridText(pane.Grid(), 1, 1, 80).substr(0, result.errors.size() - 1),
+              result.errors.substr(0, result.errors.size() - 1));
+    std::ifstream out(pane.directory() + "/out.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "");
+  }
+}
+
+}  // namespace
+}  // namespace dalvo::testing

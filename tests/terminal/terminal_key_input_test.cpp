@@ -1,0 +1,196 @@
+// Keys typed into a real terminal (tmux) reach the program as game key codes: the probe
+// program reads them through the terminal device and shows their codes on row 22.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+namespace {
+
+#define SKIP_WITHOUT_PROBE() \
+  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
+
+constexpr int kKeysRow = 22;
+
+std::string KeysLine(const PaneGrid& grid) {
+  std::string line = GridText(grid, kKeysRow, 1, 80);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+bool LineEndsWith(const PaneGrid& grid, const std::string& codes) {
+  const std::string line = KeysLine(grid);
+  return line.size() >= codes.size() + 1 &&
+         line.compare(line.size() - codes.size() - 1, std::string::npos, " " + codes) == 0;
+}
+
+std::unique_ptr<TmuxPane> StartProbe(const std::string& mode, const std::string& term,
+                                     const std::string& locale,
+                                     const std::string& escdelay = "25") {
+  auto pane =
+      std::make_unique<TmuxPane>(ProgramCommand(ProbeBinary(), mode, term, locale, escdelay));
+  EXPECT_TRUE(pane->WaitFor([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
+      << GridDump(pane->Grid());
+  return pane;
+}
+
+struct KeyCase {
+  std::vector<std::string> hex;   // raw bytes, or else
+  std::vector<std::string> keys;  // tmux key names or literal text
+  std::string codes;              // the game key codes expected, "" for none
+  bool needs_utf8 = false;
+};
+
+const KeyCase kKeyCases[] = {
+    {{"1b", "5b", "41"}, {}, "0 72"},  // normal cursor mode
+    {{"1b", "4f", "41"}, {}, "0 72"},  // application cursor mode
+    {{"1b", "5b", "42"}, {}, "0 80"},
+    {{"1b", "4f", "42"}, {}, "0 80"},
+    {{"1b", "5b", "44"}, {}, "0 75"},
+    {{"1b", "4f", "44"}, {}, "0 75"},
+    {{"1b", "5b", "43"}, {}, "0 77"},
+    {{"1b", "4f", "43"}, {}, "0 77"},
+    {{}, {"Up", "Down", "Left", "Right"}, "0 72 0 80 0 75 0 77"},
+    {{}, {"Home", "End", "PPage", "NPage"}, "0 71 0 79 0 73 0 81"},
+    {{}, {"IC", "DC", "F1", "F10"}, "0 82 0 83 0 59 0 68"},
+    {{}, {"BSpace"}, "8"},
+    {{"7f", "08"}, {}, "8 8"},
+    {{}, {"Enter"}, "13"},
+    {{"0d"}, {}, "13"},
+    {{}, {"Escape"}, "27"},
+    {{"1b", "61"}, {}, "97"},  // Alt+a: a alone, never a lone ESC
+    {{}, {"M-1"}, "49"},
+    {{"1b", "1b"}, {}, "27"},  // Alt+ESC
+    {{}, {"a", "Z", "5", " "}, "97 90 53 32"},
+    {{}, {"é", "ü", "£", "Ç"}, "130 129 156 128", true},
+    {{}, {"€", "☃"}, "", true},  // not in the code page: dropped
+};
+
+// Every key, in each terminal type and locale, gives its codes and nothing else: markers
+// 'x' and 'y' (120, 121) go before and after each.
+TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
+  SKIP_WITHOUT_PROBE();
+  for (const char* term : {"xterm", "tmux-256color", "linux", "vt100"}) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
+      const bool utf8 = std::string(locale) == "C.UTF-8";
+      if (!utf8 && std::string(term) != "xterm") continue;
+      SCOPED_TRACE(std::string(term) + " " + locale);
+      auto pane = StartProbe("keys", term, locale);
+      for (const KeyCase& key : kKeyCases) {
+        if (key.needs_utf8 && !utf8) continue;
+        SCOPED_TRACE("case " + key.codes);
+        pane->SendKeys({"x"});
+        if (!key.hex.empty()) pane->SendHex(key.hex);
+        if (!key.keys.empty()) pane->SendKeys(key.keys);
+        // ESC with a key right behind it would be Alt+key: let each key arrive first.
+        if (!key.codes.empty()) {
+          EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& grid) {
+            return LineEndsWith(grid, "120 " + key.codes);
+          })) << KeysLine(pane->Grid());
+        }
+        pane->SendKeys({"y"});
+        const std::string expected = "120 " + key.codes + (key.codes.empty() ? "" : " ") + "121";
+        EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& grid) {
+          return LineEndsWith(grid, expected);
+        })) << KeysLine(pane->Grid());
+      }
+    }
+  }
+}
+
+// Milliseconds from sending `key` until `codes` ends the keys row.
+long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
+  pane.SendKeys({"x"});
+  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }));
+  const auto start = std::chrono::steady_clock::now();
+  pane.SendKeys({key});
+  EXPECT_TRUE(pane.WaitFor([&](const PaneGrid& grid) {
+    return LineEndsWith(grid, "120 " + codes);
+  })) << KeysLine(pane.Grid());
+  return static_cast<long>(
+      std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
+}
+
+// ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY.
+TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) {
+  SKIP_WITHOUT_PROBE();
+  auto pane = StartProbe("keys", "xterm", "C.UTF-8");
+  // The fastest of a few tries: a loaded machine may delay any one of them.
+  long fastest = 1000;
+  for (int attempt = 0; attempt < 5 && fastest >= 50; ++attempt) {
+    fastest = std::min(fastest, Latency(*pane, "Escape", "27"));
+  }
+  EXPECT_LT(fastest, 50);
+
+  auto slow = StartProbe("keys", "xterm", "C.UTF-8", "400");
+  const long honoured = Latency(*slow, "Escape", "27");
+  EXPECT_GE(honoured, 380);
+  EXPECT_LT(honoured, 1000);
+}
+
+// After Ctrl-Z and fg the terminal is back in keypad mode, and the first arrow in either
+// encoding is an arrow, not a false ESC.
+TEST(TerminalKeyInputTest, ArrowsAfterSuspendAndResume) {
+  SKIP_WITHOUT_PROBE();
+  TmuxPane pane("env -i PATH=/usr/bin:/bin TERM=xterm PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(pane.WaitForText(1, 1, "$ ")) << GridDump(pane.Grid());
+  pane.SendKeys({ProgramCommand(ProbeBinary(), "keys", "xterm", "C.UTF-8"), "Enter"});
+  ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
+      << GridDump(pane.Grid());
+  EXPECT_EQ(pane.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
+  for (int round = 0; round < 2; ++round) {
+    pane.SendKeys({"C-z"});
+    ASSERT_TRUE(pane.WaitFor([&](const PaneGrid&) {
+      return pane.Format("#{alternate_on}") == "0";
+    })) << GridDump(pane.Grid());
+    EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "0");
+    pane.SendKeys({"fg", "Enter"});
+    ASSERT_TRUE(pane.WaitFor([&](const PaneGrid& grid) {
+      return pane.Format("#{alternate_on}") == "1" && KeysLine(grid).rfind("keys:", 0) == 0;
+    })) << GridDump(pane.Grid());
+    const std::vector<std::string> arrow = round == 0 ? std::vector<std::string>{"1b", "5b", "41"}
+                                                      : std::vector<std::string>{"1b", "4f", "41"};
+    pane.SendHex(arrow);
+    pane.SendKeys({"y"});
+    EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "0 72 121"); }))
+        << KeysLine(pane.Grid());
+    EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "1");
+  }
+}
+
+// Keys typed during a delay wait; key-available tests and more delays take none of them, and
+// each is read once, in the order typed.
+TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder) {
+  SKIP_WITHOUT_PROBE();
+  TmuxPane pane(ProgramCommand(ProbeBinary(), "queue", "tmux-256color", "C.UTF-8"));
+  ASSERT_TRUE(pane.WaitForText(24, 1, "typing now")) << GridDump(pane.Grid());
+  pane.SendKeys({"a", "b", "Up", "c", "é", "Enter"});
+  ASSERT_TRUE(pane.WaitForText(24, 1, "reading", Millis(5000))) << GridDump(pane.Grid());
+  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) {
+    return KeysLine(grid) == "keys: 97 98 0 72 99 130 13";
+  })) << KeysLine(pane.Grid());
+}
+
+// Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
+// 2 ms with drawing between them (the beat is the sum of the delays).
+TEST(TerminalKeyInputTest, DelaysAreAccurate) {
+  SKIP_WITHOUT_PROBE();
+  TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
+  ASSERT_TRUE(pane.WaitForText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
+  const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
+  std::istringstream line(text);
+  std::string label;
+  long earliest = -1, median = -1, last = -1;
+  line >> label >> earliest >> median >> last;
+  ASSERT_EQ(label, "delays:") << text;
+  EXPECT_GE(earliest, 0) << text;
+  EXPECT_LT(median, 2000) << text;
+  EXPECT_GE(last, 0) << text;
+  EXPECT_LT(last, 5000) << text;
+}
+
+}  // namespace
+}  // namespace dalvo::testing

@@ -1,0 +1,127 @@
+// What the game's screens look like in a real terminal of each type, for the tests that run
+// the game in tmux: the colours, bold and reverse video a PC colour pair turns into, the
+// glyph of a code page 437 byte, and the title and the menu that every game starts with.
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "terminal/cp437.h"
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+
+// The terminal types and locales the game is checked in.
+struct Terminal {
+  std::string term;
+  std::string locale;
+  bool Utf8() const { return locale != "C"; }
+  std::string Name() const { return term + " " + locale; }
+};
+
+inline std::vector<Terminal> EveryTerminal() {
+  std::vector<Terminal> terminals;
+  for (const char* term :
+       {"tmux-256color", "xterm-256color", "xterm", "screen", "linux", "vt100"}) {
+    for (const char* locale : {"C.UTF-8", "C"}) terminals.push_back({term, locale});
+  }
+  return terminals;
+}
+
+inline const std::string kTitle = "P C - T R I P L E - D A L V O    rev 1.05";
+inline const std::string kTitlePrompt = "<Press any Key to Begin>";
+// The title waits 6000 ms before its prompt.
+inline constexpr Millis kTitleWait(9000);
+
+struct Look {
+  int foreground;
+  int background;
+  bool bold;
+  bool reverse;
+};
+
+// How the terminal shows PC colours `foreground` on `background` for `term`: 256 colours
+// show bright foregrounds as colours 8-15, 8 colours as bold, vt100 (no colours) shows bright
+// foregrounds bold and light grey backgrounds reversed.
+inline Look ExpectedLook(const std::string& term, int foreground, int background) {
+  static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int back = kCurses[background & 7];
+  if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) == 7};
+  if (term.find("256color") != std::string::npos) {
+    return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
+  }
+  return {kCurses[foreground & 7], back, foreground >= 8, false};
+}
+
+// Terminals where curses clears runs of blanks instead of writing them: those that clear with
+// the current background, and vt100 without colours. tmux captures no cleared cell past a
+// line's last written one, nor a cleared cell's foreground or bold, which no blank shows.
+inline bool ClearsBlanks(const std::string& term) {
+  return term == "xterm" || term == "xterm-256color" || term == "linux" || term == "vt100";
+}
+
+inline bool SameLook(const PaneCell& cell, const Look& look, bool blank_may_differ) {
+  const bool unseen = blank_may_differ && cell.text == " ";
+  return (cell.foreground == look.foreground || unseen) && cell.background == look.background &&
+         (cell.bold == look.bold || unseen) && cell.reverse == look.reverse;
+}
+
+// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`.
+// With `cleared_cells`, missing cells and the foreground and bold of blanks are not compared.
+inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int width, int height,
+                                  const Look& look, bool cleared_cells = false) {
+  std::ostringstream wrong;
+  int count = 0;
+  for (int r = row; r < row + height; ++r) {
+    for (int c = column; c < column + width; ++c) {
+      const bool captured =
+          r <= static_cast<int>(grid.size()) && c <= static_cast<int>(grid[r - 1].size());
+      if (!captured) {
+        if (cleared_cells) continue;
+        return "cell (" + std::to_string(c) + "," + std::to_string(r) + ") is missing";
+      }
+      const PaneCell& cell = grid[r - 1][c - 1];
+      if (!SameLook(cell, look, cleared_cells)) {
+        if (count++ < 3) {
+          wrong << "(" << c << "," << r << ") '" << cell.text << "' fg " << cell.foreground
+                << " bg " << cell.background << " bold " << cell.bold << " reverse " << cell.reverse
+                << "; ";
+        }
+      }
+    }
+  }
+  if (count > 0) wrong << count << " cells wrong";
+  return wrong.str();
+}
+
+// The text the terminal shows for code page 437 `byte`.
+inline std::string Glyph(std::uint8_t byte, bool utf8) {
+  return Cp437Glyph(byte, utf8);
+}
+
+inline const std::pair<int, std::string> kMenuRows[] = {
+    {4, "Enter the number of your choice:"},
+    {6, "1. Instructions."},
+    {8, "2. Play Triple Dalvo"},
+    {10, "3. Display Top Twenty Scorers."},
+    {12, "4. Turn the sort dice function ON (Currently OFF)."},
+    {14, "0. Ends the Game."},
+};
+
+// The main menu, with the screen `left` columns and `top` rows in from the window's corner.
+inline bool ShowsMenu(const PaneGrid& grid, int left = 0, int top = 0) {
+  for (const auto& [row, text] : kMenuRows) {
+    if (GridText(grid, row + top, 10 + left, static_cast<int>(text.size())) != text) return false;
+  }
+  return true;
+}
+
+// The game for `terminal`, silent, as a command for a pane.
+inline std::string GameCommand(const Terminal& terminal, const std::string& args = "") {
+  return "env DALVO_SOUND=off " +
+         ProgramCommand(GameBinary(), args, terminal.term, terminal.locale);
+}
+
+}  // namespace dalvo::testing

@@ -1,0 +1,319 @@
+// The game played in a real terminal (tmux), in every terminal type and locale at once: two
+// players' first turns and the start of a second, each screen checked at its cells and in
+// its colours; the dice and their re-roll marks, the highlight moved by the arrows in both of
+// their encodings, the roll placed on the card and the hand-over. ESC in a re-roll brings the
+// menu back at once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <numeric>
+
+#include "terminal/game_pane.h"
+#include "terminal/play_screens.h"
+#include "terminal/terminal_looks.h"
+
+namespace dalvo::testing {
+namespace {
+
+#define SKIP_WITHOUT_GAME() \
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+
+// One pane's game, step by step. A step that waits in vain fails the test and turns every
+// later step into nothing, so one fault is reported once and not as a cascade of timeouts.
+class Player {
+ public:
+  using Explain = std::function<std::string(const PaneGrid&)>;
+
+  explicit Player(const Terminal& terminal) : pane_(terminal) {}
+
+  const std::string& term() const { return pane_.terminal().term; }
+
+  // Waits for `ready`; on a timeout reports `what`, `explain` of the screen and the screen,
+  // and stops the game.
+  bool Await(const std::function<bool(const PaneGrid&)>& ready, const std::string& what,
+             const Explain& explain = nullptr, Millis timeout = kStepWait) {
+    if (!ok_) return false;
+    if (!pane_.Await(ready, timeout)) {
+      ADD_FAILURE() << "waiting for " << what << "\n"
+                    << (explain ? explain(pane_.last()) : "") << pane_.Dump();
+      ok_ = false;
+    }
+    return ok_;
+  }
+  bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait) {
+    return Await(
+        [&](const PaneGrid& grid) {
+          return GridText(grid, row, column, static_cast<int>(text.size())) == text;
+        },
+        "\"" + text + "\"", nullptr, timeout);
+  }
+  void Keys(const std::vector<std::string>& keys) {
+    if (ok_) pane_.Keys(keys);
+  }
+
+  // From the title to the first turn's screen of players named `names`.
+  void EnterPlayers(const std::vector<std::string>& names) {
+    AwaitText(2, 6, kTitle);
+    Keys({"2"});  // waits for the menu behind the title's delay
+    AwaitText(10, 10, "How many Players ", kTitleWait);
+    Keys({std::to_string(names.size())});
+    for (std::size_t player = 1; player <= names.size(); ++player) {
+      AwaitText(10 + 2 * static_cast<int>(player), 10,
+                "Enter the name of player #" + std::to_string(player) + " ");
+      Keys({names[player - 1], "Enter"});
+    }
+  }
+
+  // Waits for the screen of `name`'s turn and checks it.
+  void StartTurn(const std::string& name, int turn, const CardText& card) {
+    if (Await(
+            [&](const PaneGrid& grid) {
+              return GridText(grid, 16, 8, 13) == kRollPrompt &&
+                     GridText(grid, 6, 1, static_cast<int>(name.size())) == name &&
+                     Trimmed(GridText(grid, 9, 32, 3)) == std::to_string(turn);
+            },
+            name + "'s turn " + std::to_string(turn))) {
+      ExpectTurnStart(pane_, pane_.last(), name, turn, card);
+    }
+  }
+
+  // Any key throws; returns the faces thrown, shown in the first re-roll's selection.
+  Faces Throw() {
+    Keys({"x"});
+    AwaitSelection(1, {}, "the first re-roll");
+    return FacesShown(pane_.last(), pane_.utf8());
+  }
+
+  // Presses the digits `dice`; the frames must show `marks`, the pips and labels unchanged.
+  void Mark(const std::vector<std::string>& dice, int roll, const Faces& faces,
+            const Marks& marks) {
+    Keys(dice);
+    if (AwaitSelection(roll, marks, "the marks " + MarksText(marks))) {
+      EXPECT_EQ(FacesText(FacesShown(pane_.last(), pane_.utf8())), FacesText(faces));
+    }
+  }
+
+  // ENTER in a re-roll: the marked dice are thrown again, the others keep `faces`, and the
+  // roll counter becomes `roll`. Returns the faces then shown.
+  Faces ReRoll(const Faces& faces, const Marks& marks, int roll) {
+    Keys({"Enter"});
+    const bool last = roll == 3;
+    if (last) {
+      // The labels are gone and the placement has begun.
+      Await(
+          [&](const PaneGrid& grid) {
+            return Trimmed(GridText(grid, 12, 32, 3)) == "3" &&
+                   GridText(grid, 16, 1, 42) == kPlacePrompt;
+          },
+          "roll 3 and the placement");
+    } else {
+      AwaitSelection(roll, {}, "roll " + std::to_string(roll));
+    }
+    if (!ok_) return faces;
+    const PaneGrid& grid = pane_.last();
+    const Faces now = FacesShown(grid, pane_.utf8());
+    EXPECT_TRUE(AllThrown(now)) << pane_.Dump();
+    for (int die = 0; die < 5; ++die) {
+      if (!marks[die]) {
+        EXPECT_EQ(now[die], faces[die]) << "die " << die + 1 << pane_.Dump();
+      }
+    }
+    if (last) {
+      for (int die = 1; die <= 5; ++die) {
+        EXPECT_EQ(DieFrameProblems(grid, die, pane_.utf8(), false), "") << pane_.Dump();
+      }
+      EXPECT_EQ(DiceLookProblems(grid, term(), {}, false), "") << pane_.Dump();
+      EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, ExpectedLook(term(), 0, 15), true), "")
+          << "placement prompt" << pane_.Dump();
+      // The first highlight, black on light grey, is on cell 1.
+      EXPECT_EQ(CellsText(GreyCells(grid, term())), CellsText(CellPlace(1))) << pane_.Dump();
+    }
+    return now;
+  }
+
+  // One arrow, in the given encoding; the highlight must move to `cell`, and only there.
+  void Arrow(char direction, bool application, int cell) {
+    if (!ok_) return;
+    pane_.Hex(ArrowBytes(direction, application));
+    const std::string encoding = application ? "ESC O " : "ESC [ ";
+    Await([&](const PaneGrid& grid) { return GreyCells(grid, term()) == CellPlace(cell); },
+          "the highlight on cell " + std::to_string(cell) + " after " + encoding + direction,
+          [&](const PaneGrid& grid) {
+            return "highlighted: " + CellsText(GreyCells(grid, term())) + "\n";
+          });
+  }
+
+  // ENTER places the roll: the card shows `card`, the name turns back to cyan on black and
+  // the hand-over prompt waits.
+  void PlaceAndHandOver(const std::string& name, const CardText& card) {
+    Keys({"Enter"});
+    if (!AwaitText(16, 1, kHandOver)) return;
+    const PaneGrid& grid = pane_.last();
+    const Look cyan = ExpectedLook(term(), 3, 0);
+    EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, cyan, true), "") << "hand-over" << pane_.Dump();
+    EXPECT_EQ(GridText(grid, 6, 1, static_cast<int>(name.size())), name) << pane_.Dump();
+    EXPECT_EQ(LookMismatches(grid, 1, 6, static_cast<int>(name.size()), 1, cyan), "")
+        << "name" << pane_.Dump();
+    EXPECT_EQ(CellsText(GreyCells(grid, term())), "") << pane_.Dump();
+    ExpectCard(pane_, grid, card);
+  }
+
+  // ESC in a re-roll: the menu comes back; 0 there ends the program with the terminal given
+  // back.
+  void AbandonAndQuit() {
+    Keys({"Escape"});
+    Await([](const PaneGrid& grid) { return ShowsMenu(grid); }, "the menu");
+    Keys({"0"});
+    if (!ok_) return;
+    EXPECT_EQ(pane_.AwaitExit(), 0) << pane_.Dump();
+    EXPECT_EQ(pane_.NotRestored(), "");
+  }
+
+ private:
+  bool AwaitSelection(int roll, const Marks& marks, const std::string& what) {
+    return Await([&](const PaneGrid& grid) { return ShowsSelection(pane_, grid, roll, marks); },
+                 what,
+                 [&](const PaneGrid& grid) {
+                   std::string wrong = "faces " + FacesText(FacesShown(grid, pane_.utf8())) + "\n";
+                   for (int die = 1; die <= 5; ++die) {
+                     wrong += DieFrameProblems(grid, die, pane_.utf8(), true);
+                   }
+                   return wrong + DiceLookProblems(grid, term(), marks, true) + "\n";
+                 });
+  }
+
+  static std::string MarksText(const Marks& marks) {
+    std::string text;
+    for (bool mark : marks) text += mark ? 'x' : '.';
+    return text;
+  }
+
+  GamePane pane_;
+  bool ok_ = true;
+};
+
+int Sum(const Faces& faces) {
+  return std::accumulate(faces.begin(), faces.end(), 0);
+}
+
+// Two players, Ann and Bob, each play a whole turn; Ann starts her second and abandons it.
+void PlayTwoTurns(const Terminal& terminal) {
+  Player player(terminal);
+  player.EnterPlayers({"Ann", "Bob"});
+
+  // Ann: die 2 thrown again, then dice 1 and 5; the roll goes into chance of column 1 (cell
+  // 13), reached by twelve Downs in both encodings by turns.
+  CardText ann = EmptyCard();
+  player.StartTurn("Ann", 1, ann);
+  Faces faces = player.Throw();
+  player.Mark({"2", "4"}, 1, faces, {false, true, false, true, false});
+  player.Mark({"4"}, 1, faces, {false, true, false, false, false});  // a second press unmarks
+  faces = player.ReRoll(faces, {false, true, false, false, false}, 2);
+  player.Mark({"1", "5"}, 2, faces, {true, false, false, false, true});
+  faces = player.ReRoll(faces, {true, false, false, false, true}, 3);
+  for (int cell = 2; cell <= 13; ++cell) player.Arrow('B', cell % 2 == 1, cell);
+  const int chance = Sum(faces);
+  ann.Put(53, 20, Field(chance, 2, true));
+  ann.Put(52, 22, Field(chance, 3, false));  // bottom total
+  ann.Put(52, 24, Field(chance, 3, false));  // combined: column 1 counts once
+  ann.Put(52, 25, std::to_string(chance));   // grand total
+  player.PlaceAndHandOver("Ann", ann);
+  player.Keys({"Enter"});
+
+  // Bob: nothing thrown again; every arrow in both encodings, with the wraps, to the sixes of
+  // column 2 (cell 19), which count twice.
+  CardText bob = EmptyCard();
+  player.StartTurn("Bob", 1, bob);
+  faces = player.Throw();
+  faces = player.ReRoll(faces, {}, 2);
+  faces = player.ReRoll(faces, {}, 3);
+  const struct {
+    char direction;
+    bool application;
+    int cell;
+  } moves[] = {{'A', false, 39}, {'B', true, 1},   {'C', false, 14}, {'C', true, 27},
+               {'D', true, 14},  {'D', false, 1},  {'C', true, 14},  {'B', false, 15},
+               {'B', true, 16},  {'B', false, 17}, {'B', true, 18},  {'A', true, 17},
+               {'B', false, 18}, {'B', true, 19}};
+  for (const auto& move : moves) player.Arrow(move.direction, move.application, move.cell);
+  const int sixes = 6 * static_cast<int>(std::count(faces.begin(), faces.end(), 6));
+  bob.Put(62, 9, Field(sixes, 2, true));  // a used cell shows its 0
+  bob.Put(61, 11, Field(sixes, 3, false));
+  bob.Put(61, 24, Field(2 * sixes, 3, false));
+  if (sixes > 0) bob.Put(52, 25, std::to_string(2 * sixes));
+  player.PlaceAndHandOver("Bob", bob);
+  player.Keys({"Enter"});
+
+  // Ann's second turn shows her own card again; ESC in its re-roll ends the game.
+  player.StartTurn("Ann", 2, ann);
+  faces = player.Throw();
+  player.Mark({"3"}, 1, faces, {false, false, true, false, false});
+  player.AbandonAndQuit();
+}
+
+TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
+  SKIP_WITHOUT_GAME();
+  PlayAtOnce(EveryTerminal(), PlayTwoTurns);
+}
+
+// Milliseconds from ESC to the menu on the screen, polled as fast as tmux answers.
+long MillisToMenu(GamePane& pane) {
+  const auto start = std::chrono::steady_clock::now();
+  pane.Keys({"Escape"});
+  while (!ShowsMenu(pane.Grid())) {
+    if (std::chrono::steady_clock::now() - start > kStepWait) {
+      ADD_FAILURE() << "no menu" << pane.Dump();
+      break;
+    }
+  }
+  return static_cast<long>(
+      std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// ESC in the first and in the second re-roll abandons the game: the menu is back within
+// 100 ms of the key, and the high-score file is as it was.
+TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
+  SKIP_WITHOUT_GAME();
+  GamePane pane({"xterm-256color", "C.UTF-8"});
+  ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
+  const std::string scores = pane.directory() + "/3dviscor.dat";
+  const std::string table = FileText(scores);
+  ASSERT_FALSE(table.empty());  // created at start
+  pane.Keys({"2"});
+  for (int reroll = 1; reroll <= 2; ++reroll) {
+    SCOPED_TRACE("re-roll " + std::to_string(reroll));
+    ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
+    pane.Keys({"1"});
+    ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1 ")) << pane.Dump();
+    pane.Keys({"Eve", "Enter"});
+    ASSERT_TRUE(pane.AwaitText(16, 8, kRollPrompt)) << pane.Dump();
+    pane.Keys({"x"});
+    ASSERT_TRUE(pane.AwaitText(16, 6, kReRollPrompt)) << pane.Dump();
+    if (reroll == 2) {
+      pane.Keys({"Enter"});
+      ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
+    }
+    pane.Keys({"3"});  // a marked die: its frame turns black
+    ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
+      return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
+    })) << pane.Dump();
+    const long took = MillisToMenu(pane);
+    EXPECT_LT(took, 100) << took << " ms";
+    EXPECT_EQ(FileText(scores), table);
+    if (reroll == 1) pane.Keys({"2"});
+  }
+  pane.Keys({"0"});
+  EXPECT_EQ(pane.AwaitExit(), 0);
+  EXPECT_EQ(FileText(scores), table);
+}
+
+}  // namespace
+}  // namespace dalvo::testing

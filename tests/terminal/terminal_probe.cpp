@@ -1,0 +1,132 @@
+// A test program on the real terminal device: it shows all 256 characters and all 16 x 8
+// colour pairs, echoes the game key codes it reads, and times delays, so the terminal tests
+// can check through tmux what the game itself cannot show yet.
+//
+//   terminal_probe keys       the charts, then the codes of the keys read on row 22
+//   terminal_probe queue      a 1500 ms delay (keys typed meanwhile), many key-available tests
+//                             and delays, then the keys read, as with keys
+//   terminal_probe available  key-available tests in a loop that never reads
+//   terminal_probe delays     times delays; the results on row 22
+//   terminal_probe hangup     keys, with the hang-up signal blocked (as if it were lost)
+//   terminal_probe fail       ends at the first key with status 7 and a message
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "terminal/terminal_device.h"
+
+namespace {
+
+using dalvo::Console;
+
+constexpr int kKeysRow = 22;
+constexpr int kStatusRow = 24;
+
+// Row r (1-16), column 2c-1 (c 1-16) holds character (r-1)*16 + (c-1).
+void DrawCharacterChart(Console& console) {
+  console.SetColours(7, 0);
+  for (int code = 0; code < 256; ++code) {
+    console.PlaceCursor(2 * (code % 16) + 1, code / 16 + 1);
+    console.WriteChar(static_cast<std::uint8_t>(code));
+  }
+}
+
+// Row r (1-16), column 40 + b (b 1-9) is 'X' in foreground r-1 on background b-1; background
+// 8 (column 49) is asked as 15, which shows as 7.
+void DrawColourChart(Console& console) {
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background : {0, 1, 2, 3, 4, 5, 6, 7, 15}) {
+      console.SetColours(foreground, background);
+      console.WriteAt(41 + (background == 15 ? 8 : background), foreground + 1, "X");
+    }
+  }
+  console.SetColours(7, 0);
+}
+
+void Status(Console& console, std::string_view text) {
+  console.SetColours(7, 0);
+  console.WriteAt(1, kStatusRow, std::string(text) + std::string(80 - text.size() - 1, ' '));
+}
+
+// Row 22 shows "keys:" and the codes read, the oldest dropped when the row is full.
+[[noreturn]] void EchoKeys(Console& console) {
+  std::string codes;
+  for (;;) {
+    const std::string line = "keys:" + codes;
+    console.WriteAt(1, kKeysRow, line + std::string(80 - line.size(), ' '));
+    console.PlaceCursor(static_cast<int>(line.size()) + 1, kKeysRow);
+    codes += " " + std::to_string(console.ReadKey());
+    while (codes.size() > 70) codes.erase(0, codes.find(' ', 1));
+  }
+}
+
+// Delays of 2, 20 and 200 ms, five of each, then 500 of 2 ms with drawing between them, all
+// on one beat: how late each ended against the sum of the delays so far. Row 22 shows the
+// earliest and the median of those, and how late the last one ended, in microseconds.
+void TimeDelays(Console& console) {
+  std::vector<int> delays;
+  for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
+  delays.insert(delays.end(), 500, 2);
+  std::vector<long> lateness;
+  const auto start = std::chrono::steady_clock::now();
+  auto beat = start;
+  for (std::size_t index = 0; index < delays.size(); ++index) {
+    console.WriteAt(1, kStatusRow, std::to_string(index));  // a change to show before each
+    console.Delay(delays[index]);
+    beat += std::chrono::milliseconds(delays[index]);
+    lateness.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - beat)
+                           .count());
+  }
+  const long last = lateness.back();
+  std::sort(lateness.begin(), lateness.end());
+  console.WriteAt(1, kKeysRow,
+                  "delays: " + std::to_string(lateness.front()) + " " +
+                      std::to_string(lateness[lateness.size() / 2]) + " " + std::to_string(last));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "keys";
+  if (mode == "hangup") {
+    sigset_t hang_up;
+    sigemptyset(&hang_up);
+    sigaddset(&hang_up, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+  }
+  auto device = dalvo::OpenTerminalDevice();
+  Console console(*device);
+  DrawCharacterChart(console);
+  DrawColourChart(console);
+  if (mode == "queue") {
+    Status(console, "typing now");
+    console.Delay(1500);
+    for (int round = 0; round < 200; ++round) {
+      console.KeyAvailable();
+      console.Delay(1);
+    }
+    console.WaitForKey();
+    Status(console, "reading");
+  } else if (mode == "available") {
+    Status(console, "testing");
+    for (;;) console.KeyAvailable();
+  } else if (mode == "fail") {
+    Status(console, "ready");
+    console.ReadKey();
+    console.ExitWithError(7, "terminal_probe: failed on purpose");
+  } else if (mode == "delays") {
+    TimeDelays(console);
+    Status(console, "timed");
+    console.WaitForKey();
+    device->Exit(0, {});
+  } else {
+    Status(console, "ready");
+  }
+  EchoKeys(console);
+}
