@@ -8,7 +8,6 @@
 #include <csignal>
 #include <ctime>
 
-#include "console/keys.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
@@ -20,8 +19,6 @@ namespace {
 constexpr int kBreakStatus = 255;
 // The terminal went away: the status a hang-up signal would give.
 constexpr int kHangUpStatus = 128 + SIGHUP;
-// Readable, yet nothing to read, this many times running: the end of the input.
-constexpr int kEmptyReadsAtEnd = 3;
 
 struct timespec ToTimespec(Clock::duration duration) {
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
@@ -29,6 +26,16 @@ struct timespec ToTimespec(Clock::duration duration) {
   result.tv_sec = static_cast<time_t>(nanoseconds / 1'000'000'000);
   result.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
   return result;
+}
+
+// Whether the terminal's input has ended: hung up, or readable with not a byte to read (the
+// end of the input, or an error such as EIO that the read would report).
+bool InputEnded() {
+  struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;
+  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  int waiting = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 }  // namespace
@@ -112,23 +119,14 @@ bool TerminalSession::WaitForSignal(TimePoint deadline) {
 }
 
 bool TerminalSession::ReadPending(KeyQueue& queue) {
+  // Byte by byte: curses still matches the terminal's key sequences, and gives ESC followed
+  // by anything else as ESC, then the bytes behind it, each a key of its own.
   bool read_any = false;
-  for (;;) {
-    wint_t code = 0;
-    int status = wget_wch(pad_, &code);
-    if (status == ERR) return read_any;
+  for (int key = wgetch(pad_); key != ERR; key = wgetch(pad_)) {
     read_any = true;
-    if (status == OK && code == kKeyEscape) {
-      // A byte right behind the ESC means Alt+key: the key alone counts (Alt+ESC is ESC).
-      wint_t next = 0;
-      const int next_status = wget_wch(pad_, &next);
-      if (next_status != ERR) {
-        status = next_status;
-        code = next;
-      }
-    }
-    DecodeKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(code), queue);
+    decoder_.Feed(key, queue);
   }
+  return read_any;
 }
 
 TerminalSession::Wake TerminalSession::WaitForInput(std::optional<TimePoint> deadline) {
@@ -148,13 +146,11 @@ TerminalSession::Wake TerminalSession::WaitForInput(std::optional<TimePoint> dea
 }
 
 void TerminalSession::NoteWake(Wake wake, bool read_any) {
-  if (read_any || wake == Wake::kSignal || wake == Wake::kTimeout) {
-    empty_reads_ = 0;
-    return;
-  }
+  // Bytes that make no key were still read: only input that has ended means the terminal
+  // has gone away.
+  if (read_any || wake == Wake::kSignal || wake == Wake::kTimeout) return;
   if (PendingExitSignal() != 0) return;  // the next ServiceSignals ends the program
-  // A hang-up, or input that is readable yet gives nothing: the terminal has gone away.
-  if (wake == Wake::kHangUp || ++empty_reads_ >= kEmptyReadsAtEnd) Exit(kHangUpStatus, {});
+  if (wake == Wake::kHangUp || InputEnded()) Exit(kHangUpStatus, {});
 }
 
 }  // namespace dalvo

@@ -3,6 +3,8 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include <cwchar>
+
 #include "console/keys.h"
 #include "terminal/cp437.h"
 
@@ -120,6 +122,27 @@ void DecodeKey(bool function_key, std::uint32_t code, KeyQueue& out) {
     out.push_back(static_cast<std::uint8_t>(code));
   } else if (auto byte = UnicodeToCp437(static_cast<char32_t>(code))) {
     out.push_back(*byte);
+  }
+}
+
+void KeyDecoder::Feed(int key, KeyQueue& out) {
+  if (key >= KEY_MIN) {
+    pending_.clear();  // a key code breaks off a character begun before it
+    DecodeKey(true, static_cast<std::uint32_t>(key), out);
+    return;
+  }
+  pending_.push_back(static_cast<char>(key));
+  while (!pending_.empty()) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, pending_.data(), pending_.size(), &state);
+    if (length == static_cast<std::size_t>(-2)) return;  // the character's next bytes to come
+    if (length == static_cast<std::size_t>(-1)) {
+      pending_.erase(0, 1);  // no character begins with this byte
+      continue;
+    }
+    DecodeKey(false, static_cast<std::uint32_t>(character), out);
+    pending_.erase(0, length == 0 ? 1 : length);  // 0: the NUL character, one byte
   }
 }
 

@@ -14,6 +14,7 @@
 #include "console/device.h"
 #include "sound/speaker.h"
 #include "terminal/terminal_colours.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_writer.h"
 
 namespace dalvo {
@@ -54,7 +55,8 @@ class TerminalSession final : public Device {
   void PauseWhileTooSmall();
   // The pause if needed, then a full repaint of what was shown if one is due.
   void RestoreAfterEvents();
-  // Reads every key curses has or can get without waiting; returns whether any came.
+  // Reads every key curses has or can get without waiting; returns whether any byte came,
+  // even one that made no key.
   bool ReadPending(KeyQueue& queue);
   Wake WaitForInput(std::optional<TimePoint> deadline);
   // Waits for a signal until `deadline`; returns whether one came.
@@ -72,7 +74,7 @@ class TerminalSession final : public Device {
   bool repaint_ = true;         // true => the next paint redraws every cell
   bool message_shown_ = false;  // true => the size message is on the terminal
   KeyQueue held_;               // keys read while the game could not take them
-  int empty_reads_ = 0;         // readable input that gave nothing, so many times running
+  KeyDecoder decoder_;          // holds a character's first bytes until the rest come
 };
 
 }  // namespace dalvo

@@ -2,6 +2,8 @@
 // program reads them through the terminal device and shows their codes on row 22.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -37,6 +39,21 @@ std::unique_ptr<TmuxPane> StartProbe(const std::string& mode, const std::string&
   return pane;
 }
 
+// Sends marker 'x' (120), then what `send` sends, then marker 'y' (121): the keys row must end
+// with 120 (unless `pushed_out` by many codes), the game key codes `codes` ("" for none), 121.
+void ExpectCodesBetweenMarkers(TmuxPane& pane, const std::function<void()>& send,
+                               const std::string& codes, bool pushed_out = false) {
+  pane.SendKeys({"x"});
+  ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }))
+      << KeysLine(pane.Grid());
+  send();
+  pane.SendKeys({"y"});
+  const std::string expected =
+      (pushed_out ? "" : "120 ") + codes + (codes.empty() ? "" : " ") + "121";
+  EXPECT_TRUE(pane.WaitFor([&](const PaneGrid& grid) { return LineEndsWith(grid, expected); }))
+      << KeysLine(pane.Grid());
+}
+
 struct KeyCase {
   std::vector<std::string> hex;   // raw bytes, or else
   std::vector<std::string> keys;  // tmux key names or literal text
@@ -60,17 +77,20 @@ const KeyCase kKeyCases[] = {
     {{"7f", "08"}, {}, "8 8"},
     {{}, {"Enter"}, "13"},
     {{"0d"}, {}, "13"},
+    // ESC, with the marker right behind it, and ESC typed ahead of other keys in one write:
+    // ESC, then each key as its own.
     {{}, {"Escape"}, "27"},
-    {{"1b", "61"}, {}, "97"},  // Alt+a: a alone, never a lone ESC
-    {{}, {"M-1"}, "49"},
-    {{"1b", "1b"}, {}, "27"},  // Alt+ESC
+    {{"1b", "61", "62"}, {}, "27 97 98"},
+    {{}, {"M-1"}, "27 49"},
+    {{"1b", "1b"}, {}, "27 27"},
+    {{"1b", "5b"}, {}, "27 91"},                // a sequence's start, and no more of it
+    {{"1b", "1b", "5b", "41"}, {}, "27 0 72"},  // ESC typed ahead of an arrow
     {{}, {"a", "Z", "5", " "}, "97 90 53 32"},
     {{}, {"é", "ü", "£", "Ç"}, "130 129 156 128", true},
     {{}, {"€", "☃"}, "", true},  // not in the code page: dropped
 };
 
-// Every key, in each terminal type and locale, gives its codes and nothing else: markers
-// 'x' and 'y' (120, 121) go before and after each.
+// Every key, in each terminal type and locale, gives its codes and nothing else.
 TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
   SKIP_WITHOUT_PROBE();
   for (const char* term : {"xterm", "tmux-256color", "linux", "vt100"}) {
@@ -82,20 +102,54 @@ TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
       for (const KeyCase& key : kKeyCases) {
         if (key.needs_utf8 && !utf8) continue;
         SCOPED_TRACE("case " + key.codes);
-        pane->SendKeys({"x"});
-        if (!key.hex.empty()) pane->SendHex(key.hex);
-        if (!key.keys.empty()) pane->SendKeys(key.keys);
-        // ESC with a key right behind it would be Alt+key: let each key arrive first.
-        if (!key.codes.empty()) {
-          EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& grid) {
-            return LineEndsWith(grid, "120 " + key.codes);
-          })) << KeysLine(pane->Grid());
+        ExpectCodesBetweenMarkers(
+            *pane,
+            [&] {
+              if (!key.hex.empty()) pane->SendHex(key.hex);
+              if (!key.keys.empty()) pane->SendKeys(key.keys);
+            },
+            key.codes);
+      }
+    }
+  }
+}
+
+// Bytes that make no character are ignored keys, whether they come once, three times running
+// or in one burst of 300: the program goes on and the key behind them arrives. A Latin-1
+// "é", 0xFF, a lone continuation byte, a lone lead byte and NUL make none in either locale; a
+// UTF-8 "é" makes one where the locale is UTF-8.
+TEST(TerminalKeyInputTest, BytesThatMakeNoKeyAreIgnored) {
+  SKIP_WITHOUT_PROBE();
+  const struct {
+    std::vector<std::string> bytes;
+    std::string utf8_code;  // its key in a UTF-8 locale, "" for none
+  } cases[] = {{{"e9"}, ""}, {{"ff"}, ""},          {{"80"}, ""},
+               {{"c3"}, ""}, {{"c3", "a9"}, "130"}, {{"00"}, ""}};
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    const bool utf8 = std::string(locale) == "C.UTF-8";
+    auto pane = StartProbe("keys", "xterm", locale);
+    for (const auto& stray : cases) {
+      const std::string code = utf8 ? stray.utf8_code : "";
+      for (const int times : {1, 3, 300}) {
+        SCOPED_TRACE(std::string(locale) + " " + stray.bytes.front() + " x" +
+                     std::to_string(times));
+        // Once or three times, a write each; 300 times in one write.
+        const int writes = times == 300 ? 1 : times;
+        std::vector<std::string> write;
+        for (int index = 0; index < times / writes; ++index) {
+          write.insert(write.end(), stray.bytes.begin(), stray.bytes.end());
         }
-        pane->SendKeys({"y"});
-        const std::string expected = "120 " + key.codes + (key.codes.empty() ? "" : " ") + "121";
-        EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& grid) {
-          return LineEndsWith(grid, expected);
-        })) << KeysLine(pane->Grid());
+        std::string codes;
+        // The keys row keeps only the last codes, about fifteen of them.
+        for (int index = 0; index < std::min(times, 15) && !code.empty(); ++index) {
+          codes += (codes.empty() ? "" : " ") + code;
+        }
+        ExpectCodesBetweenMarkers(
+            *pane,
+            [&] {
+              for (int index = 0; index < writes; ++index) pane->SendHex(write);
+            },
+            codes, times == 300 && !code.empty());
       }
     }
   }

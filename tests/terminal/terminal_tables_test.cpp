@@ -1,11 +1,13 @@
 // The pure tables of the terminal device: code page 437 both ways and its ASCII fallback,
-// PC colours to curses pairs, curses keys to game key codes.
+// PC colours to curses pairs, curses keys and bytes to game key codes.
 #include <gtest/gtest.h>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include <clocale>
 #include <set>
+#include <vector>
 
 #include "console/keys.h"
 #include "terminal/cp437.h"
@@ -154,6 +156,55 @@ TEST(TerminalKeysTest, KeysBecomeGameKeyCodes) {
   for (const auto& c : cases) {
     EXPECT_EQ(Decoded(c.function_key, c.code), c.expected)
         << (c.function_key ? "key " : "character ") << c.code;
+  }
+}
+
+// The C library's character rules of `name` for this thread, while it lives.
+class ThreadLocale {
+ public:
+  explicit ThreadLocale(const char* name)
+      : locale_(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))),
+        previous_(uselocale(locale_)) {}
+  ~ThreadLocale() {
+    uselocale(previous_);
+    freelocale(locale_);
+  }
+  ThreadLocale(const ThreadLocale&) = delete;
+  ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+ private:
+  locale_t locale_;
+  locale_t previous_;
+};
+
+// What curses reads, byte by byte: a byte that makes no character is dropped alone, and the
+// key behind it still counts.
+TEST(TerminalKeysTest, BytesBecomeKeysAndStrayBytesAreDropped) {
+  std::vector<int> burst(300, 0xE9);
+  burst.push_back('a');
+  const struct {
+    std::vector<int> read;
+    KeyQueue utf8;
+    KeyQueue c;
+  } cases[] = {
+      {{0xC3, 0xA9}, {0x82}, {}},          // é
+      {{0xE9, 'a'}, {'a'}, {'a'}},         // a Latin-1 é
+      {{0xFF, 0x80, 'b'}, {'b'}, {'b'}},   // never a lead byte; a lone continuation
+      {{0xC3, '1'}, {'1'}, {'1'}},         // a lead byte, and no more of its character
+      {{0xC3, 0xC3, 0xA9}, {0x82}, {}},    // ... then a whole one
+      {{0xC3, KEY_UP}, {0, 72}, {0, 72}},  // a key code breaks the character off
+      {{0, 'a'}, {'a'}, {'a'}},            // NUL
+      {{27, '1'}, {27, '1'}, {27, '1'}},  {burst, {'a'}, {'a'}},
+  };
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    const ThreadLocale rules(locale);
+    const bool utf8 = std::string(locale) == "C.UTF-8";
+    for (const auto& c : cases) {
+      KeyDecoder decoder;
+      KeyQueue out;
+      for (int key : c.read) decoder.Feed(key, out);
+      EXPECT_EQ(out, utf8 ? c.utf8 : c.c) << locale << ", from " << c.read.front();
+    }
   }
 }
 
