@@ -22,6 +22,8 @@ constexpr int kBreakStatus = 255;
 constexpr int kHangUpStatus = 128 + SIGHUP;
 // Readable, yet nothing to read, this many times running: the end of the input.
 constexpr int kEmptyReadsAtEnd = 3;
+// Ctrl-L: repaints the whole screen, as in other full-screen programs.
+constexpr wint_t kRepaintKey = 12;
 
 struct timespec ToTimespec(Clock::duration duration) {
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
@@ -83,6 +85,7 @@ void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> dead
     held_.clear();
     // curses may hold decoded bytes that poll cannot see, so read before any wait.
     const bool read_any = ReadPending(queue);
+    if (repaint_ && shown_valid_) Paint(shown_);  // Ctrl-L
     if (wake) NoteWake(*wake, read_any);
     if (queue.size() > size_before) return;
     if (deadline && Now() >= *deadline) return;
@@ -126,6 +129,10 @@ bool TerminalSession::ReadPending(KeyQueue& queue) {
         status = next_status;
         code = next;
       }
+    }
+    if (status == OK && code == kRepaintKey) {
+      repaint_ = true;  // the terminal's key for "draw it all again", never the game's
+      continue;
     }
     DecodeKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(code), queue);
   }
