@@ -1,5 +1,7 @@
 // PC-Triple Dalvo: a three-column dice game for one to four players on one keyboard.
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "console/console.h"
 #include "flow/program.h"
@@ -7,8 +9,49 @@
 #include "terminal/show_trace_device.h"
 #include "terminal/terminal_device.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: triple-dalvo [WORD...]\n"
+    "\n"
+    "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
+    "keyboard: every player fills a score card of three columns, scored once,\n"
+    "twice and three times, over 39 turns of up to three throws each. It needs a\n"
+    "terminal of 80 x 24 or more.\n"
+    "\n"
+    "Any word on the command line starts the game with the dice sorted after every\n"
+    "throw; only --help or --version alone print this or the version instead.\n"
+    "\n"
+    "Keys:\n"
+    "  0-4         choose from the main menu\n"
+    "  any key     throw the dice\n"
+    "  1-5         mark a die to throw again, or unmark it\n"
+    "  ENTER       throw the marked dice again; place the roll\n"
+    "  arrow keys  move the highlight over the score card\n"
+    "  ESC         leave the game for the main menu while choosing dice\n"
+    "  Ctrl-L      draw the screen again\n"
+    "  Ctrl-C      end the program at once\n"
+    "\n"
+    "The twenty best scores are kept in 3dviscor.dat in the current directory.\n"
+    "More in the manual: man triple-dalvo\n";
+
+// Prints `text`; a failed write (a full disk, a closed output) is an error, not a success.
+int Answer(const char* text) {
+  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::perror("triple-dalvo: standard output");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  (void)argv;
+  // Before the terminal is touched or the score file read.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") return Answer(kUsage);
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    return Answer("triple-dalvo " DALVO_VERSION "\n");
+  }
   auto device = dalvo::OpenTerminalDevice();
   // For the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {

@@ -5,7 +5,10 @@ namespace dalvo {
 namespace {
 
 constexpr short kCursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int kLightGrey = 7;
+// Without colours, black and blue (the dice) show as they are; every lighter background, such
+// as the light grey of the highlights and the cyan of the player whose turn it is, shows in
+// reverse video.
+constexpr int kBlue = 1;
 
 }  // namespace
 
@@ -32,7 +35,7 @@ CellLook LookOf(ColourMode mode, int foreground, int background) {
     case ColourMode::kNone:
       break;
   }
-  return {-1, -1, bright, background == kLightGrey};
+  return {-1, -1, bright, background > kBlue};
 }
 
 }  // namespace dalvo

@@ -6,7 +6,8 @@
 namespace dalvo {
 
 enum class ColourMode {
-  kNone,     // no colours: light backgrounds in reverse video, bright as bold
+  kNone,     // no colours: backgrounds other than black and blue in reverse video, bright as
+             // bold
   kEight,    // 8 colours; bright foregrounds as bold
   kSixteen,  // 16 colours; bright foregrounds are colours 8-15
 };

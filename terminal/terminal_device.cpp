@@ -72,8 +72,11 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   noecho();
   nonl();  // ENTER reads as 13
   intrflush(stdscr, FALSE);
-  if (has_colors()) start_color();
-  colour_mode_ = ChooseColourMode(has_colors(), COLORS, COLOR_PAIRS);
+  // NO_COLOR set and not empty: the look of a terminal without colours.
+  const char* no_colour = std::getenv("NO_COLOR");
+  const bool colours = has_colors() && (no_colour == nullptr || *no_colour == '\0');
+  if (colours) start_color();
+  colour_mode_ = ChooseColourMode(colours, COLORS, COLOR_PAIRS);
   writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.
   pad_ = newpad(kScreenRows, kScreenColumns);

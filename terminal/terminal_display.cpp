@@ -1,20 +1,34 @@
 // Showing the screen model: the writer sends the cells that changed since the last show
 // (every cell after a resize or a resume, when curses or the terminal may have drawn), in
-// one write.
+// one write. A window of 24 rows shows the model with one row folded away.
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "terminal/screen_fold.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
 
 namespace dalvo {
 
+namespace {
+
+// 80 x 24 is enough: the row of the model that loses nothing is folded away.
+constexpr int kRowsNeeded = kScreenRows - 1;
+
+}  // namespace
+
 bool TerminalSession::TooSmall() const {
-  return LINES < kScreenRows || COLS < kScreenColumns;
+  return LINES < kRowsNeeded || COLS < kScreenColumns;
+}
+
+bool TerminalSession::OneRowShort() const {
+  return LINES == kRowsNeeded;
 }
 
 void TerminalSession::Show(const Screen& screen) {
@@ -25,36 +39,49 @@ void TerminalSession::Show(const Screen& screen) {
 }
 
 void TerminalSession::Paint(const Screen& screen) {
-  const int top = (LINES - kScreenRows) / 2;
+  const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
+  const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
+  const int rows = fold != 0 ? kRowsNeeded : kScreenRows;
+  const int top = (LINES - rows) / 2;
   const int left = (COLS - kScreenColumns) / 2;
-  const bool full = repaint_ || !shown_valid_;
+  // Another folded row moves every row between it and the last one.
+  const bool full = repaint_ || !shown_valid_ || fold != folded_row_;
   if (full) {
     writer_->Reset(LINES, COLS);
     // Around a centred screen the terminal is black.
     writer_->Blank(0, 0, top, COLS);
-    writer_->Blank(top, 0, kScreenRows, left);
-    writer_->Blank(top, left + kScreenColumns, kScreenRows, COLS - left - kScreenColumns);
-    writer_->Blank(top + kScreenRows, 0, LINES - top - kScreenRows, COLS);
+    writer_->Blank(top, 0, rows, left);
+    writer_->Blank(top, left + kScreenColumns, rows, COLS - left - kScreenColumns);
+    writer_->Blank(top + rows, 0, LINES - top - rows, COLS);
   }
-  writer_->Update(full ? nullptr : &shown_, screen, top, left);
+  writer_->Update(full ? nullptr : &drawn_, picture, top, left);
   Send();
   shown_ = screen;
+  drawn_ = picture;
+  folded_row_ = fold;
   shown_valid_ = true;
   repaint_ = false;
 }
 
 void TerminalSession::ShowSizeMessage() {
   if (message_shown_ && !repaint_) return;  // the same message for the same size
-  const std::string lines[] = {
+  std::vector<std::string> lines = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
-          std::to_string(kScreenRows),
+          std::to_string(kRowsNeeded),
       "(it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
   };
+  // tmux's status line takes a row of the window it runs in.
+  if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') {
+    lines.insert(
+        lines.end(),
+        {"", "In tmux the status line takes a row:", "set -g status off, or a larger window."});
+  }
   curs_set(0);
   writer_->Reset(LINES, COLS);
   writer_->Blank(0, 0, LINES, COLS);
-  const int top = std::max(0, LINES / 2 - 1);
-  for (int index = 0; index < 2; ++index) {
+  const int count = static_cast<int>(lines.size());
+  const int top = std::max(0, (LINES - count) / 2);
+  for (int index = 0; index < count; ++index) {
     const int length = static_cast<int>(lines[index].size());
     writer_->Text(top + index, std::max(0, (COLS - length) / 2), lines[index]);
   }

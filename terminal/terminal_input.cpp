@@ -19,6 +19,8 @@ namespace {
 constexpr int kBreakStatus = 255;
 // The terminal went away: the status a hang-up signal would give.
 constexpr int kHangUpStatus = 128 + SIGHUP;
+// Ctrl-L: repaints the whole screen, as in other full-screen programs.
+constexpr int kRepaintKey = 12;
 
 struct timespec ToTimespec(Clock::duration duration) {
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count();
@@ -90,6 +92,7 @@ void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> dead
     held_.clear();
     // curses may hold decoded bytes that poll cannot see, so read before any wait.
     const bool read_any = ReadPending(queue);
+    if (repaint_ && shown_valid_) Paint(shown_);  // Ctrl-L
     if (wake) NoteWake(*wake, read_any);
     if (queue.size() > size_before) return;
     if (deadline && Now() >= *deadline) return;
@@ -124,6 +127,10 @@ bool TerminalSession::ReadPending(KeyQueue& queue) {
   bool read_any = false;
   for (int key = wgetch(pad_); key != ERR; key = wgetch(pad_)) {
     read_any = true;
+    if (key == kRepaintKey) {
+      repaint_ = true;  // the terminal's key for "draw it all again", never the game's
+      continue;
+    }
     decoder_.Feed(key, queue);
   }
   return read_any;

@@ -37,7 +37,9 @@ class TerminalSession final : public Device {
   enum class Wake { kInput, kSignal, kTimeout, kHangUp };
 
   // Display.
+  // Below 80 x 24: the screen cannot be shown. At exactly 24 rows one row is folded away.
   bool TooSmall() const;
+  bool OneRowShort() const;
   void Paint(const Screen& screen);
   void ShowSizeMessage();
   // Writes what the writer has made to the terminal, in one go.
@@ -70,6 +72,8 @@ class TerminalSession final : public Device {
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;
   Screen shown_;                // what the terminal shows while it is large enough
+  Screen drawn_;                // the same with its folded row left out, as drawn
+  int folded_row_ = 0;          // the row of shown_ left out; 0 => none
   bool shown_valid_ = false;    // false => nothing shown yet
   bool repaint_ = true;         // true => the next paint redraws every cell
   bool message_shown_ = false;  // true => the size message is on the terminal

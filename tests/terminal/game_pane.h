@@ -29,10 +29,12 @@ inline std::mutex& TmuxTurn() {
 
 class GamePane {
  public:
-  // Starts `command` (Wrapped() for an exit status), by default the game itself.
-  GamePane(const Terminal& terminal, const std::string& command) : terminal_(terminal) {
+  // Starts `command` (Wrapped() for an exit status), by default the game itself, in a pane of
+  // `width` x `height`.
+  GamePane(const Terminal& terminal, const std::string& command, int width = 80, int height = 25)
+      : terminal_(terminal) {
     std::lock_guard lock(TmuxTurn());
-    pane_ = std::make_unique<TmuxPane>(command);
+    pane_ = std::make_unique<TmuxPane>(command, width, height);
   }
   explicit GamePane(const Terminal& terminal)
       : GamePane(terminal, Wrapped(GameCommand(terminal))) {}

@@ -51,7 +51,7 @@ TEST(TerminalChartsTest, EveryColourPairShowsItsColours) {
         const int background = column == 8 ? 7 : column;  // 15 shows as 7
         Look wanted{};
         if (name == "vt100") {
-          wanted = {-1, -1, foreground >= 8, background == 7};
+          wanted = {-1, -1, foreground >= 8, background > 1};  // reversed but on black, blue
         } else if (name == "xterm" || name == "screen") {
           wanted = {kCurses[foreground & 7], kCurses[background], foreground >= 8, false};
         } else {

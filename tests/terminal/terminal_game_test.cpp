@@ -1,6 +1,6 @@
 // The game binary in a real terminal (tmux): the title and the menu at their exact cells and
 // colours under every common terminal type and locale, the screen centred in a larger window,
-// the pause below 80 x 25, idle CPU, and the way out with the menu's 0.
+// the fold at 80 x 24, the pause below it, idle CPU, and the way out with the menu's 0.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,9 +88,10 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
   }
 }
 
-// A larger window shows the screen centred with black around it; below 80 x 25 a message
-// says what is needed and what there is, the game waits with the keys typed meanwhile, and
-// goes on when the window is large enough again. A resize is never a key for the game.
+// A larger window shows the screen centred with black around it; 80 x 24 shows it with a
+// blank row left out; below that a message says what is needed and what there is, the game
+// waits with the keys typed meanwhile, and goes on when the window is large enough again. A
+// resize is never a key for the game.
 TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   SKIP_WITHOUT_GAME();
   auto pane = StartGame("tmux-256color", "C.UTF-8", 100, 30);
@@ -120,16 +121,25 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
       << GridDump(pane->Grid());
   const std::string first_page = GridText(pane->Grid(), 1 + 2, 11, 80);
 
+  // One row short, the page goes on without its blank row 25.
   pane->Resize(80, 24);
+  EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& g) {
+    return g.size() == 24 && GridText(g, 1, 1, 80) == first_page &&
+           GridText(g, 24, 10, 36) == "Press ANY key for more instructions.";
+  })) << GridDump(pane->Grid());
+  // Below that, a message, with a word on tmux's status line (the pane runs in tmux).
+  pane->Resize(80, 23);
   EXPECT_TRUE(pane->WaitFor([](const PaneGrid& g) {
-    return GridText(g, 12, 21, 39) == "Please make the window at least 80 x 25" &&
-           GridText(g, 13, 33, 15) == "(it is 80 x 24)";
+    return GridText(g, 10, 21, 39) == "Please make the window at least 80 x 24" &&
+           GridText(g, 11, 33, 15) == "(it is 80 x 23)" &&
+           GridText(g, 13, 23, 36) == "In tmux the status line takes a row:" &&
+           GridText(g, 14, 22, 38) == "set -g status off, or a larger window.";
   })) << GridDump(pane->Grid());
   pane->SendKeys({"x"});  // turns the page once the game goes on
   pane->Resize(60, 10);
   EXPECT_TRUE(pane->WaitFor([](const PaneGrid& g) {
-    return GridText(g, 5, 11, 39) == "Please make the window at least 80 x 25" &&
-           GridText(g, 6, 23, 15) == "(it is 60 x 10)";
+    return GridText(g, 3, 11, 39) == "Please make the window at least 80 x 24" &&
+           GridText(g, 4, 23, 15) == "(it is 60 x 10)";
   })) << GridDump(pane->Grid());
 
   pane->Resize(80, 25);

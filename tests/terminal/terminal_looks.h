@@ -44,11 +44,11 @@ struct Look {
 
 // How the terminal shows PC colours `foreground` on `background` for `term`: 256 colours
 // show bright foregrounds as colours 8-15, 8 colours as bold, vt100 (no colours) shows bright
-// foregrounds bold and light grey backgrounds reversed.
+// foregrounds bold and backgrounds other than black and blue reversed.
 inline Look ExpectedLook(const std::string& term, int foreground, int background) {
   static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int back = kCurses[background & 7];
-  if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) == 7};
+  if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) > 1};
   if (term.find("256color") != std::string::npos) {
     return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
   }

@@ -105,10 +105,18 @@ TEST(TerminalColoursTest, EveryCombinationShowsItsColours) {
   }
 }
 
+// Without colours every state a colour shows stays visible: the highlights (light grey) and
+// the player whose turn it is (black on cyan) in reverse video, a marked die's black frame
+// plain beside the bold white of the others on blue.
 TEST(TerminalColoursTest, WithoutColoursLightBackgroundsAreReversed) {
   EXPECT_EQ(LookOf(ColourMode::kEight, 7, 0), (CellLook{7, 0, false, false}));
   EXPECT_EQ(LookOf(ColourMode::kNone, 0, 15), (CellLook{-1, -1, false, true}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 14, 15), (CellLook{-1, -1, true, true}));
   EXPECT_EQ(LookOf(ColourMode::kNone, 14, 0), (CellLook{-1, -1, true, false}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 0, 3), (CellLook{-1, -1, false, true}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 3, 0), (CellLook{-1, -1, false, false}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 15, 1), (CellLook{-1, -1, true, false}));
+  EXPECT_EQ(LookOf(ColourMode::kNone, 0, 1), (CellLook{-1, -1, false, false}));
 }
 
 KeyQueue Decoded(bool function_key, std::uint32_t code) {
