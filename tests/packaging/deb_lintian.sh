@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree given and runs lintian on it, pedantic
-# checks and informational tags included. Fails on any error or warning, and on any hardening
-# tag, whatever its level (lintian reports a missing hardening flag only as information).
-# Skipped (status 77) without lintian.
+# checks and informational tags included. Fails on any error or warning, and, for a build
+# said to be hardened, on any hardening tag whatever its level (lintian reports a missing
+# hardening flag only as information). Skipped (status 77) without lintian.
+#   deb_lintian.sh BUILD hardened|unhardened
 set -euo pipefail
 build=$1
+faults='^(E|W): '
+[[ $2 == hardened ]] && faults+='|^[A-Z]: [^ ]+ hardening-'
 
 if ! command -v lintian >/dev/null; then
   echo "lintian not found (package lintian): skipped"
@@ -28,7 +31,7 @@ if ((status)); then
   echo "FAIL: lintian could not check the package (status $status)"
   exit 1
 fi
-if grep -E '^(E|W): |^[A-Z]: [^ ]+ hardening-' "$scratch/lintian.txt" >"$scratch/faults.txt"; then
+if grep -E "$faults" "$scratch/lintian.txt" >"$scratch/faults.txt"; then
   echo "FAIL: $(wc -l <"$scratch/faults.txt") error, warning or hardening tag(s) above"
   exit 1
 fi
