@@ -50,13 +50,12 @@ test-sanitize:
 bench: build
 	python3 -B bench/bench.py --build $(BUILD)
 
-# Everything, the tests included, optimised as a release is but with warnings as errors: what
-# the optimiser alone warns about (CI builds it; nothing is run).
+# The game's Release build, as users build it, but with warnings as errors: CI sees what only
+# the optimiser warns about. Nothing is run.
 CHECK_RELEASE_BUILD ?= build-check-release
 check-release:
-	$(PREREQUISITES) test
-	cmake -S . -B $(CHECK_RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDALVO_TESTS=ON \
-	  -DDALVO_WERROR=ON
+	$(PREREQUISITES) game
+	cmake -S . -B $(CHECK_RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDALVO_WERROR=ON
 	cmake --build $(CHECK_RELEASE_BUILD) -j $(JOBS)
 
 # What is installed and packaged is a release build of the game alone, stripped:

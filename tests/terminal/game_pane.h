@@ -98,12 +98,7 @@ class GamePane {
 
   // The screen last captured, for a failure's message.
   const PaneGrid& last() const { return last_; }
-  // Appended, not "\n" + dump: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict).
-  std::string Dump() const {
-    std::string dump = "\n";
-    dump += GridDump(last_);
-    return dump;
-  }
+  std::string Dump() const { return "\n" + GridDump(last_); }
 
  private:
   Terminal terminal_;

@@ -60,9 +60,7 @@ void Status(Console& console, std::string_view text) {
     const std::string line = "keys:" + codes;
     console.WriteAt(1, kKeysRow, line + std::string(80 - line.size(), ' '));
     console.PlaceCursor(static_cast<int>(line.size()) + 1, kKeysRow);
-    // Two appends: GCC 12 at -O3 takes " " + string for an overlapping copy (-Wrestrict).
-    codes += ' ';
-    codes += std::to_string(console.ReadKey());
+    codes += " " + std::to_string(console.ReadKey());
     while (codes.size() > 70) codes.erase(0, codes.find(' ', 1));
   }
 }
