@@ -1,30 +1,46 @@
-# A thin front over CMake: `make play` to play, `make test` to run every test.
+# A thin front over CMake: `make play` to play, `make test` to run every test. Each target
+# first makes sure the Debian packages it needs are installed (tools/install-prerequisites:
+# as root it installs them, otherwise it names them).
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
+PREREQUISITES ?= tools/install-prerequisites
 
-.PHONY: all build play test test-sanitize bench clean install package
+.PHONY: all game build play test test-sanitize check-release release bench clean install package
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+DEVELOPMENT = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: $(BUILD)/CMakeCache.txt
+# The game alone. A build that nothing configured yet is configured without the tests, so it
+# needs no GoogleTest; one that has the tests keeps them, and `make test` after `make play`
+# builds the game only once.
+game:
+	$(PREREQUISITES) game
+	test -f $(BUILD)/CMakeCache.txt || $(DEVELOPMENT) -DDALVO_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target triple-dalvo
+
+# Everything, the tests included, in the same build.
+build:
+	$(PREREQUISITES) test
+	grep -qx 'DALVO_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
+	  $(DEVELOPMENT) -DDALVO_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: game
 	./$(BUILD)/triple-dalvo $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-$(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
 # run ten times slower there).
-test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
+test-sanitize:
+	$(PREREQUISITES) test
+	test -f $(ASAN_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -34,17 +50,35 @@ test-sanitize: $(ASAN_BUILD)/CMakeCache.txt
 bench: build
 	python3 -B bench/bench.py --build $(BUILD)
 
-# The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games).
-PREFIX ?= /usr/local
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+# The game's Release build, as users build it, but with warnings as errors: CI sees what only
+# the optimiser warns about. Nothing is run.
+CHECK_RELEASE_BUILD ?= build-check-release
+check-release:
+	$(PREREQUISITES) game
+	cmake -S . -B $(CHECK_RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDALVO_WERROR=ON
+	cmake --build $(CHECK_RELEASE_BUILD) -j $(JOBS)
 
-# A Debian package in $(BUILD): install it with `dpkg -i $(BUILD)/triple-dalvo_*.deb`.
-package: build
-	cmake --build $(BUILD) --target package
+# What is installed and packaged is a release build of the game alone, stripped:
+# INSTALL_BUILD_TYPE=RelWithDebInfo (say) builds another kind.
+INSTALL_BUILD_TYPE ?= Release
+release:
+	$(PREREQUISITES) game
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=$(INSTALL_BUILD_TYPE) -DDALVO_TESTS=OFF
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games),
+# the licence and changelog to share/doc/triple-dalvo.
+PREFIX ?= /usr/local
+install: release
+	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
+
+# A Debian package in $(RELEASE_BUILD): install it with
+# `dpkg -i $(RELEASE_BUILD)/triple-dalvo_*.deb`.
+package: release
+	cmake --build $(RELEASE_BUILD) --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(CHECK_RELEASE_BUILD)
 
 # The high-score reader under libFuzzer, for FUZZ_SECONDS; any finding fails. New inputs go to
 # $(FUZZ_BUILD)/corpus and findings to $(FUZZ_BUILD)/findings; fuzz/corpus is only read.
@@ -52,12 +86,12 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 60
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DDALVO_FUZZ=ON -DDALVO_TESTS=OFF
-
 .PHONY: fuzz soak
-fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+fuzz:
+	$(PREREQUISITES) fuzz
+	test -f $(FUZZ_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DDALVO_FUZZ=ON -DDALVO_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target high_score_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
 	$(FUZZ_BUILD)/fuzz/high_score_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

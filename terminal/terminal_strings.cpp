@@ -29,9 +29,12 @@ bool AnsiAttributes(const TerminalStrings& strings, ColourMode mode) {
   if (strings.pc_colour_order) return false;
   const int colours = mode == ColourMode::kSixteen ? 16 : 8;
   for (int colour = 0; colour < colours; ++colour) {
-    const std::string foreground =
-        colour < 8 ? "3" + std::to_string(colour) : "9" + std::to_string(colour - 8);
-    if (Parameterised(strings.setaf, colour) != "\x1b[" + foreground + "m") return false;
+    // 30-37, then the bright 90-97. A number, not "3" + digit: GCC 12 at -O3 takes the
+    // prepend for an overlapping copy (a false -Wrestrict).
+    const int foreground = colour < 8 ? 30 + colour : 90 + colour - 8;
+    if (Parameterised(strings.setaf, colour) != "\x1b[" + std::to_string(foreground) + "m") {
+      return false;
+    }
     if (colour < 8 &&
         Parameterised(strings.setab, colour) != "\x1b[4" + std::to_string(colour) + "m") {
       return false;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree given, unpacks it into a scratch root and
-# checks what a player would get: the game in usr/games, its manual page in section 6, the
-# libraries it needs in Depends, and a binary that starts from there. Skipped (status 77)
-# without dpkg-deb and dpkg-shlibdeps.
+# checks what a player would get: the game in usr/games, its manual page in section 6, its
+# licence and changelog, the libraries it needs in Depends, and a binary that starts from
+# there. Skipped (status 77) without dpkg-deb and dpkg-shlibdeps.
 set -euo pipefail
 build=$1
 
@@ -46,6 +46,14 @@ page=$root/usr/share/man/man6/triple-dalvo.6.gz
 [[ -f $page ]] || fail "usr/share/man/man6/triple-dalvo.6.gz missing"
 gzip -t "$page" || fail "the manual page is not gzip"
 zcat "$page" | grep -q '^\.SH NAME' || fail "the compressed manual page has no NAME section"
+
+# The licence comes with the package, and the changelog's entry is for the package's version.
+doc=$root/usr/share/doc/triple-dalvo
+grep -qx 'License: Expat' "$doc/copyright" || fail "usr/share/doc/triple-dalvo/copyright: no licence"
+grep -q '^ Permission is hereby granted' "$doc/copyright" || fail "the licence's text is missing"
+entry=$(zcat "$doc/changelog.gz" | head -n 1)
+[[ $entry == "triple-dalvo ($(field Version)) "* ]] ||
+  fail "the changelog's entry '$entry' is not for version $(field Version)"
 
 # Every library the game links must come with the package that provides it.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
