@@ -83,6 +83,9 @@ TableRead LockedHighScoreFile::Read(GameState& into) {
 }
 
 void LockedHighScoreFile::Write(std::string_view bytes) {
+  // Also a save killed after its new copy got the file's name by a second link: that link
+  // would otherwise keep every later save in place.
+  RemoveStaleCopies(DirectoryPrefix(target_), BaseName(target_));
   if (!ReplaceByCopy(bytes)) RewriteInPlace(bytes);
 }
 
@@ -92,7 +95,6 @@ void LockedHighScoreFile::Write(std::string_view bytes) {
 bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   if (info_.st_nlink != 1) return false;
   if (geteuid() != 0 && info_.st_uid != geteuid()) return false;
-  RemoveStaleCopies(DirectoryPrefix(target_), BaseName(target_));
   NewCopy copy;
   if (!copy.Make(target_)) return false;
   struct stat made {};

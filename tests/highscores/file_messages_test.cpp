@@ -37,9 +37,8 @@ TEST(FileMessages, SayWhatWasTriedWhereWhyAndWhatToDo) {
   const MessageCase cases[] = {
       {"a directory the player may not write",
        [](const std::string& d) { ASSERT_EQ(chmod(d.c_str(), 0555), 0); }, "3dviscor.dat", 13,
-       "cannot create 3dviscor.dat in {dir}: permission denied (error 13); the scores are kept in "
-       "the "
-       "current directory, so start the game in a directory you can write to"},
+       "cannot create 3dviscor.dat in {dir}: permission denied (error 13); the scores are kept "
+       "in the current directory, so start the game in a directory you can write to"},
       {"a file the player may not write",
        [](const std::string& d) {
          WriteBytes(d + "/3dviscor.dat", "");
@@ -47,28 +46,27 @@ TEST(FileMessages, SayWhatWasTriedWhereWhyAndWhatToDo) {
        },
        "3dviscor.dat", 13,
        "cannot open 3dviscor.dat in {dir} for writing: permission denied (error 13); the scores "
-       "are "
-       "kept in that file, so make it writable for you, or start the game in another directory"},
+       "are kept in that file, so make it writable for you, or start the game in another "
+       "directory"},
+      // No search permission, not even for its owner.
       {"a directory the player may not enter",
-       [](const std::string& d) { ASSERT_EQ(mkdir((d + "/locked").c_str(), 0700), 0); },
+       [](const std::string& d) { ASSERT_EQ(mkdir((d + "/locked").c_str(), 0600), 0); },
        "locked/3dviscor.dat", 13,
-       "cannot reach 3dviscor.dat in {dir}/locked: permission denied (error 13); let yourself into "
-       "that directory, or start the game in another directory"},
+       "cannot reach 3dviscor.dat in {dir}/locked: permission denied (error 13); let yourself "
+       "into that directory, or start the game in another directory"},
       {"a link that leads round in a circle",
        [](const std::string& d) {
          ASSERT_EQ(symlink("3dviscor.dat", (d + "/3dviscor.dat").c_str()), 0);
        },
        "3dviscor.dat", 40,
        "cannot reach 3dviscor.dat in {dir}: too many levels of symbolic links (error 40); check "
-       "where "
-       "the name leads, or start the game in another directory"},
+       "where the name leads, or start the game in another directory"},
       {"a directory of that name",
        [](const std::string& d) { ASSERT_EQ(mkdir((d + "/3dviscor.dat").c_str(), 0755), 0); },
        "3dviscor.dat", 21,
        "cannot use 3dviscor.dat in {dir}: it is a directory, not a regular file (error 21); the "
-       "scores "
-       "need a plain file of that name, so move that one away, or start the game in another "
-       "directory"},
+       "scores need a plain file of that name, so move that one away, or start the game in "
+       "another directory"},
       {"a link to a device",
        [](const std::string& d) {
          ASSERT_EQ(symlink("/dev/null", (d + "/3dviscor.dat").c_str()), 0);

@@ -60,6 +60,8 @@ struct SetUpCase {
   // return what must live until the case is over (a mounted file system).
   std::function<std::shared_ptr<void>(const std::string& d)> prepare;
   bool damaged_after_load = false;
+  // The line below the top-twenty screen after a damaged table's save.
+  std::string notice = "";
 };
 
 std::shared_ptr<void> Mounted(const std::string& d, const std::string& options,
@@ -143,7 +145,15 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
          PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
          return nullptr;
        },
-       true},
+       true, "3dviscor.dat was damaged: kept as 3dviscor.dat.damaged; the scores are saved."},
+      {"damaged, in a read-only directory", false,
+       [&](const std::string& d) -> std::shared_ptr<void> {
+         GiveToPlayer(d);
+         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         EXPECT_EQ(chmod(d.c_str(), 0555), 0);
+         return nullptr;
+       },
+       true, "3dviscor.dat was damaged and could not be kept aside; the scores are saved."},
   };
   const std::string merged = FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Low", 5}});
   TestGame t;
@@ -180,13 +190,14 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
       MergeHighScores(t.game);
       t.device.Type("\r\r");  // the top-twenty screen's key, and one for a line below it
       SaveHighScores(t.game);
-      return std::string("saved");
+      const std::string notice = RowText(t.screen(), 25);
+      return "saved " + notice.substr(0, notice.find_last_not_of(' ') + 1);
     });
     ASSERT_TRUE(result.ran);
-    EXPECT_EQ(result.output, "saved");
+    EXPECT_EQ(result.output, "saved " + c.notice);
     EXPECT_EQ(ReadBytes(path), merged);
     std::string expected = before;
-    if (c.damaged_after_load) {
+    if (c.notice.find(": kept as ") != std::string::npos) {
       expected.replace(expected.find(" 3dviscor.dat"), 13, " 3dviscor.dat 3dviscor.dat.damaged");
       EXPECT_EQ(ReadBytes(d + "/3dviscor.dat.damaged"), kDamage);
     }
@@ -194,6 +205,7 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
     if (Entries(d).count("other-name.dat") != 0) {
       EXPECT_EQ(ReadBytes(d + "/other-name.dat"), merged);
     }
+    chmod(d.c_str(), 0755);  // so that a run without root can clear it away
   }
 }
 
