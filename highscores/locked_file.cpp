@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +82,7 @@ TableRead LockedHighScoreFile::Read(GameState& into) {
 }
 
 void LockedHighScoreFile::Write(std::string_view bytes) {
+  if (!WithinFileSizeLimit(bytes.size())) Fail(FileStep::kWrite, EFBIG);
   // Also a save killed after its new copy got the file's name by a second link: that link
   // would otherwise keep every later save in place.
   RemoveStaleCopies(DirectoryPrefix(target_), BaseName(target_));
@@ -113,18 +113,12 @@ bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   return true;
 }
 
-// The file itself is written from its start. What the write needs is asked for first: the
-// space, and a length within this process's file size limit. The table is far shorter than
-// a page, so the one write that follows is whole or not done at all, and until the
-// truncation the file holds the new table followed by the rest of the old one, which a load
-// does not read.
+// The file itself is written from its start. The space the write needs is asked for first
+// (its length is within the file size limit already). The table is far shorter than a page,
+// so the one write that follows is whole or not done at all, and until the truncation the
+// file holds the new table followed by the rest of the old one, which a load does not read.
 void LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
   const auto length = static_cast<off_t>(bytes.size());
-  rlimit limit{};
-  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      static_cast<rlim_t>(length) > limit.rlim_cur) {
-    Fail(FileStep::kWrite, EFBIG);
-  }
   if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS) {
     Fail(FileStep::kWrite, errno);
@@ -146,6 +140,8 @@ void LockedHighScoreFile::Fail(FileStep step, int error) {
 }
 
 bool CreateHighScoreFile(Game& game, const std::string& target, std::string_view bytes) {
+  if (!WithinFileSizeLimit(bytes.size()))
+    HighScoreFileError(game, target, FileStep::kCreate, EFBIG);
   NewCopy copy;
   if (!copy.Make(target)) HighScoreFileError(game, target, FileStep::kCreate, errno);
   if (fchmod(copy.fd(), NewFileMode()) != 0) {

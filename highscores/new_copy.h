@@ -36,6 +36,10 @@ class NewCopy {
 // with errno set on failure.
 bool WriteAll(int fd, std::string_view bytes);
 
+// Whether a file of `size` bytes is within this process's file size limit (ulimit -f): a
+// write beyond it would fail part-way, after a signal that ends the program.
+bool WithinFileSizeLimit(std::size_t size);
+
 // What a newly created file gets: read and write for all, less the umask.
 unsigned NewFileMode();
 

@@ -7,7 +7,6 @@
 
 #include "highscores/file_support.h"
 #include "highscores/high_score_file.h"
-#include "highscores/merge.h"
 #include "support/test_game.h"
 
 namespace dalvo::testing {
@@ -23,14 +22,7 @@ TEST(DamagedTable, IsKeptAsideAndTheLoadedTableIsSavedWithTheGame) {
 
   for (int save = 0; save < 2; ++save) {
     SCOPED_TRACE("save " + std::to_string(save + 1));
-    ResetGameState(t.state);
-    LoadHighScores(t.game);
-    t.state.PlayerCount = 2;
-    t.state.PlayerNames[1] = "Ann";
-    t.state.PlayerNames[2] = "Bob";
-    t.state.CombinedTotal[1][1] = 100;
-    t.state.CombinedTotal[1][2] = 150;
-    MergeHighScores(t.game);
+    FinishGame(t.game, {{"Ann", 100}, {"Bob", 150}});
     WriteBytes(path, damage[save]);
     // The key that left the top-twenty screen, then one typed once the line is shown.
     t.device.Type("\r");

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "console/scripted_device.h"
-#include "state/game_state.h"
+#include "highscores/high_score_file.h"
+#include "highscores/merge.h"
+#include "state/game.h"
 
 namespace dalvo::testing {
 
@@ -56,6 +58,20 @@ inline void SetTable(GameState& state, const std::vector<Entry>& entries) {
     state.HighScoreNames[k] = entry.name;
     state.HighScores[k] = static_cast<Integer>(entry.score);
   }
+}
+
+// Loads the file, then plays to the end with the given players (their totals all in one
+// column) and merges them into the table, as a finished game does before its save.
+inline void FinishGame(Game& game, const std::vector<Entry>& players) {
+  ResetGameState(game.state);
+  LoadHighScores(game);
+  game.state.PlayerCount = static_cast<Integer>(players.size());
+  for (std::size_t p = 0; p < players.size(); ++p) {
+    const int player = static_cast<int>(p) + 1;
+    game.state.PlayerNames[player] = players[p].name;
+    game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].score);
+  }
+  MergeHighScores(game);
 }
 
 // The file form of a table whose first entries are given and the rest empty names and 0.

@@ -236,9 +236,9 @@ TEST_F(HighScoreFileTest, ReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
 }
 
-// A file size limit makes the write of the new copy fail after its first bytes, as a full
-// disk would; the rewrite in place that follows asks for its space first, and is refused
-// before it overwrites a byte.
+// A file size limit below the table's length would make either way of saving fail after its
+// first bytes (and raise a signal that ends the program): the save is refused before it
+// writes a byte.
 TEST_F(HighScoreFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoCopy) {
   SetTable(t.state, {{"Keep", 50}});
   LoadHighScores(t.game);

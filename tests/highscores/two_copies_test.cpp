@@ -16,19 +16,6 @@
 namespace dalvo::testing {
 namespace {
 
-// Loads the shared file, then plays to the end with the given players.
-void FinishGame(Game& game, const std::vector<std::pair<std::string, int>>& players) {
-  ResetGameState(game.state);
-  LoadHighScores(game);
-  game.state.PlayerCount = static_cast<Integer>(players.size());
-  for (std::size_t p = 0; p < players.size(); ++p) {
-    const int player = static_cast<int>(p) + 1;
-    game.state.PlayerNames[player] = players[p].first;
-    game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].second);
-  }
-  MergeHighScores(game);
-}
-
 class TwoCopiesTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,7 +13,6 @@
 #include "highscores/as_player.h"
 #include "highscores/file_support.h"
 #include "highscores/high_score_file.h"
-#include "highscores/merge.h"
 #include "reliability/small_file_system.h"
 #include "support/test_game.h"
 
@@ -179,15 +178,8 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
 
     const ChildResult result = AsPlayer([&] {
       t.game.high_score_path = path;
-      ResetGameState(t.state);
-      LoadHighScores(t.game);
+      FinishGame(t.game, {{"Ann", 100}, {"Bob", 150}});
       if (c.damaged_after_load) WriteBytes(path, kDamage);
-      t.state.PlayerCount = 2;
-      t.state.PlayerNames[1] = "Ann";
-      t.state.PlayerNames[2] = "Bob";
-      t.state.CombinedTotal[3][1] = 100;
-      t.state.CombinedTotal[3][2] = 150;
-      MergeHighScores(t.game);
       t.device.Type("\r\r");  // the top-twenty screen's key, and one for a line below it
       SaveHighScores(t.game);
       const std::string notice = RowText(t.screen(), 25);
