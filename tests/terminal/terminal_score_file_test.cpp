@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -107,8 +108,10 @@ void ExpectEndingsAtOnce(const LargeCase& c) {
     ending.send(pane);
     const std::optional<int> status = pane.WaitForWrappedExit();
     const auto took = std::chrono::steady_clock::now() - start;
+    const auto took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    std::printf("%s, %s: ended in %.1f ms\n", c.what, ending.what, took_us / 1000.0);
     EXPECT_EQ(status, ending.status);
-    EXPECT_LT(took, kAtOnce) << std::chrono::duration_cast<Millis>(took).count() << " ms";
+    EXPECT_LT(took, kAtOnce) << took_us << " us";
     EXPECT_EQ(pane.NotRestored(), "");
   }
 }
