@@ -58,6 +58,8 @@ class Console {
   void Sound(int hertz) { device_.ToneOn(hertz); }
   void NoSound() { device_.ToneOff(); }
   TimeOfDay LocalTime() { return device_.LocalTime(); }
+  // Ends the program at once if the player has asked it to end; see Device.
+  void ExitIfInterrupted() { device_.ExitIfInterrupted(); }
 
   // The compiler does not trust [[noreturn]] on a virtual call, hence the abort after it.
   [[noreturn]] void Exit(int status) {

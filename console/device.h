@@ -39,6 +39,10 @@ class Device {
   virtual void ToneOn(int hertz) = 0;
   virtual void ToneOff() = 0;
   virtual TimeOfDay LocalTime() = 0;
+  // Ends the program as a wait would, when the player has asked it to end (Ctrl-C, a
+  // terminating signal) since the last wait. For long work that waits for nothing, such as
+  // reading a large file; cheap enough to call every few microseconds.
+  virtual void ExitIfInterrupted() {}
   // Ends the program: gives the terminal back, prints `message` (if any) on its own line to
   // standard error and exits with `status`.
   [[noreturn]] virtual void Exit(int status, std::string_view message) = 0;

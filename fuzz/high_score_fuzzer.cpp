@@ -183,9 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     LoadHighScores(game);
   } catch (const ProgramExit& exit) {
-    const std::string report = path + ": entry " + std::to_string(refusal.entry) + ", line " +
+    const std::string report = "triple-dalvo: cannot read " + std::string(kHighScoreFileName) +
+                               " in " + ScratchDirectory() + ": entry " +
+                               std::to_string(refusal.entry) + ", line " +
                                std::to_string(refusal.line) + ": " + refusal.problem + " (error " +
-                               std::to_string(kMalformedScoreError) + ")";
+                               std::to_string(kMalformedScoreError) +
+                               "); mend that line with a text editor, or move the file away to "
+                               "start a new table";
     if (expected) Finding("a readable file was refused: " + exit.message);
     if (exit.status != kMalformedScoreError || exit.message != report) {
       Finding("refused with status " + std::to_string(exit.status) + " and \"" + exit.message +

@@ -1,7 +1,11 @@
-// How a failure of the high-score file ends the program: one line that names the file,
-// what failed and the error number, which is also the exit status.
+// How a failure of the high-score file ends the program: one line on standard error that says
+// what the game tried, on which file in which directory, why the system refused, the error
+// number (which is also the exit status) and what the player can do about it.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <string>
 #include <string_view>
 
 #include "state/game.h"
@@ -9,12 +13,33 @@
 namespace dalvo {
 
 // The exit status when a score line of the file holds no whole number from -32768 to
-// 32767; every other failure of the file ends the program with the system's error number.
+// 32767; every other failure of the file ends the program with the system's error number,
+// except a name that leads to something other than a file or a directory (a FIFO, a device,
+// a socket), which cannot hold the table.
 inline constexpr int kMalformedScoreError = 106;
+inline constexpr int kNotAFileError = 107;
 
-// A failed system call; `error` is its errno.
-[[noreturn]] void HighScoreFileError(Game& game, std::string_view what, int error);
+// What the game was doing when the system refused.
+enum class FileStep {
+  kReach,           // following the name (and its links) to the file
+  kCreate,          // making the file when there is none
+  kOpenForWriting,  // the table is saved there: it must be writable
+  kRead,
+  kWrite,
+};
+
+// A failed system call on `file`, the file that game.high_score_path leads to; `error` is
+// its errno.
+[[noreturn]] void HighScoreFileError(Game& game, const std::string& file, FileStep step, int error);
+// `file` exists but is no regular file (`info` is its stat); a directory keeps its own
+// error number.
+[[noreturn]] void NotAFileError(Game& game, const std::string& file, const struct stat& info);
 // A score line that holds no usable number.
-[[noreturn]] void MalformedScoreError(Game& game, int entry, int line, std::string_view problem);
+[[noreturn]] void MalformedScoreError(Game& game, const std::string& file, int entry, int line,
+                                      std::string_view problem);
+
+// How the messages name the file: "3dviscor.dat in /srv/games", and where a link leads, if
+// the name is one.
+std::string FileAndDirectory(const Game& game, const std::string& file);
 
 }  // namespace dalvo

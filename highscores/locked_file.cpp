@@ -1,166 +1,167 @@
 #include "highscores/locked_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "highscores/file_error.h"
+#include "highscores/file_place.h"
+#include "highscores/new_copy.h"
 #include "highscores/stale_copies.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr int kMaxLinks = 40;
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-// Everything up to and including the last slash: where a relative link or a new copy goes.
-std::string DirectoryPrefix(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::string prefix = DirectoryPrefix(path);
-  if (prefix.empty()) return ".";
-  return prefix.size() == 1 ? prefix : prefix.substr(0, prefix.size() - 1);
-}
-
-// The file a chain of symbolic links in the last part of the name leads to; that file is the
-// one to replace, even when it does not exist yet.
-std::string FollowLinks(Game& game, const std::string& path) {
-  std::string current = path;
-  for (int hops = 0;; ++hops) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0) {
-      if (errno == ENOENT) return current;
-      HighScoreFileError(game, "cannot look it up", errno);
-    }
-    if (!S_ISLNK(info.st_mode)) return current;
-    if (hops == kMaxLinks) HighScoreFileError(game, "cannot follow its links", ELOOP);
-    char link[PATH_MAX];
-    const ssize_t length = readlink(current.c_str(), link, sizeof link);
-    if (length < 0) HighScoreFileError(game, "cannot follow its link", errno);
-    if (static_cast<std::size_t>(length) == sizeof link) {
-      HighScoreFileError(game, "cannot follow its link", ENAMETOOLONG);
-    }
-    const std::string target(link, static_cast<std::size_t>(length));
-    current = target.front() == '/' ? target : DirectoryPrefix(current) + target;
-  }
-}
-
-// What a newly created file gets: read and write for all, less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Writes all of `bytes`, resuming after short writes; false with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+bool SameSetUp(const struct stat& a, const struct stat& b) {
+  return a.st_uid == b.st_uid && a.st_gid == b.st_gid && (a.st_mode & 07777) == (b.st_mode & 07777);
 }
 
 }  // namespace
 
-LockedHighScoreFile::LockedHighScoreFile(Game& game)
-    : game_(game),
-      target_(FollowLinks(game, game.high_score_path)),
-      directory_(DirectoryOf(target_)) {
-  const int fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) HighScoreFileError(game_, "cannot open its directory", errno);
-  // Blocks in the kernel until another copy's save is done.
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR) continue;
-    const int error = errno;
-    close(fd);
-    HighScoreFileError(game_, "cannot lock its directory", error);
-  }
-  directory_fd_ = fd;
+LockedHighScoreFile::LockedHighScoreFile(Game& game, Use use) : game_(game) {
+  target_ = FollowLinks(game.high_score_path);
+  if (target_.empty()) HighScoreFileError(game, game.high_score_path, FileStep::kReach, errno);
+  Open(use);
 }
 
 LockedHighScoreFile::~LockedHighScoreFile() {
-  if (directory_fd_ >= 0) close(directory_fd_);
+  if (fd_ >= 0) close(fd_);
+}
+
+void LockedHighScoreFile::Open(Use use) {
+  for (;;) {
+    struct stat named {};
+    if (stat(target_.c_str(), &named) != 0) {
+      if (errno == ENOENT) return;
+      Fail(FileStep::kReach, errno);
+    }
+    // Only a regular file is opened: a FIFO would block, a device never end.
+    if (!S_ISREG(named.st_mode)) NotAFileError(game_, target_, named);
+    readable_ = true;
+    fd_ = open(target_.c_str(), (use == Use::kWrite ? O_RDWR : O_RDONLY) | kOpenFlags);
+    if (fd_ < 0 && use == Use::kWrite && errno == EACCES) {
+      readable_ = false;  // may be written, not read: saved without a look at it
+      fd_ = open(target_.c_str(), O_WRONLY | kOpenFlags);
+    }
+    if (fd_ < 0) {
+      if (errno == ENOENT) continue;  // removed just now
+      Fail(use == Use::kWrite ? FileStep::kOpenForWriting : FileStep::kRead, errno);
+    }
+    // Blocks in the kernel while another copy saves. A file system without these locks
+    // leaves the file unlocked, as the game has always used it.
+    while (flock(fd_, use == Use::kRead ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
+      game_.console.ExitIfInterrupted();
+    }
+    struct stat now {};
+    if (fstat(fd_, &info_) != 0) Fail(FileStep::kRead, errno);
+    if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target_, info_);
+    if (stat(target_.c_str(), &now) == 0 && SameFile(now, info_)) return;
+    // Another copy replaced or removed the file while this one waited: the name again.
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+TableRead LockedHighScoreFile::Read(GameState& into) {
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    TableRead failed;
+    failed.outcome = TableRead::Outcome::kSystemError;
+    failed.error = errno;
+    return failed;
+  }
+  return ReadTable(game_.console, fd_, into);
+}
+
+void LockedHighScoreFile::Write(std::string_view bytes) {
+  if (!WithinFileSizeLimit(bytes.size())) Fail(FileStep::kWrite, EFBIG);
+  // Also a save killed after its new copy got the file's name by a second link: that link
+  // would otherwise keep every later save in place.
+  RemoveStaleCopies(DirectoryPrefix(target_), BaseName(target_));
+  if (!ReplaceByCopy(bytes)) RewriteInPlace(bytes);
+}
+
+// A copy renamed over the file keeps the old one whole at every moment, but it is a new
+// file: it breaks a second hard link, and it can take the old owner, group and permissions
+// only where the system allows this user to give them.
+bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
+  if (info_.st_nlink != 1) return false;
+  if (geteuid() != 0 && info_.st_uid != geteuid()) return false;
+  NewCopy copy;
+  if (!copy.Make(target_)) return false;
+  struct stat made {};
+  if (fstat(copy.fd(), &made) != 0) return false;
+  if (made.st_uid != info_.st_uid || made.st_gid != info_.st_gid) {
+    // Refused unless this user may give that group (or is root); the check below tells.
+    [[maybe_unused]] const int ignored = fchown(copy.fd(), info_.st_uid, info_.st_gid);
+  }
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  if (fchmod(copy.fd(), info_.st_mode & 07777) != 0) return false;
+  if (fstat(copy.fd(), &made) != 0 || !SameSetUp(made, info_)) return false;
+  if (!copy.Finish(bytes)) return false;
+  if (rename(copy.path().c_str(), target_.c_str()) != 0) return false;
+  copy.Keep();
+  SyncDirectoryOf(target_);
+  return true;
+}
+
+// The file itself is written from its start. The space the write needs is asked for first
+// (its length is within the file size limit already). The table is far shorter than a page,
+// so the one write that follows is whole or not done at all, and until the truncation the
+// file holds the new table followed by the rest of the old one, which a load does not read.
+void LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
+  const auto length = static_cast<off_t>(bytes.size());
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS) {
+    Fail(FileStep::kWrite, errno);
+  }
+  if (lseek(fd_, 0, SEEK_SET) != 0 || !WriteAll(fd_, bytes) || ftruncate(fd_, length) != 0 ||
+      fsync(fd_) != 0) {
+    Fail(FileStep::kWrite, errno);
+  }
 }
 
 void LockedHighScoreFile::Release() {
-  const int fd = directory_fd_;
-  directory_fd_ = -1;
-  if (close(fd) != 0) Fail("cannot close its directory", errno);
+  // The table is on the disk already (fsync), so closing can lose nothing.
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
-void LockedHighScoreFile::Fail(std::string_view what, int error) {
-  HighScoreFileError(game_, what, error);
+void LockedHighScoreFile::Fail(FileStep step, int error) {
+  HighScoreFileError(game_, target_, step, error);
 }
 
-// Opening for writing without emptying is the one test that tells the truth for every
-// user, root and read-only file systems included.
-void LockedHighScoreFile::CheckWritable() {
-  const int fd = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) Fail("cannot open for writing", errno);
-  if (close(fd) != 0) Fail("cannot close", errno);
-}
-
-void LockedHighScoreFile::WriteInPlace(std::string_view bytes) {
-  const int fd = open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) Fail("cannot open for writing", errno);
-  if (!WriteAll(fd, bytes)) {
-    const int error = errno;
-    close(fd);
-    Fail("cannot write", error);
+bool CreateHighScoreFile(Game& game, const std::string& target, std::string_view bytes) {
+  if (!WithinFileSizeLimit(bytes.size()))
+    HighScoreFileError(game, target, FileStep::kCreate, EFBIG);
+  NewCopy copy;
+  if (!copy.Make(target)) HighScoreFileError(game, target, FileStep::kCreate, errno);
+  if (fchmod(copy.fd(), NewFileMode()) != 0) {
+    copy.Discard();
+    HighScoreFileError(game, target, FileStep::kCreate, errno);
   }
-  if (close(fd) != 0) Fail("cannot close", errno);
-}
-
-void LockedHighScoreFile::Replace(std::string_view bytes) {
-  struct stat old {};
-  const bool existed = stat(target_.c_str(), &old) == 0;
-  if (!existed && errno != ENOENT) Fail("cannot look it up", errno);
-  if (existed && !S_ISREG(old.st_mode)) {
-    WriteInPlace(bytes);
-    return;
-  }
-  if (existed) CheckWritable();  // a read-only table is never replaced
-
-  const std::string prefix = DirectoryPrefix(target_);
-  const std::string file_name = target_.substr(prefix.size());
-  RemoveStaleCopies(directory_fd_, file_name);
-  std::string temporary = prefix + NewCopyName(file_name);
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) Fail("cannot create its new copy", errno);
-  // Nothing of a failed save may stay behind: the old file is untouched, the copy removed.
-  auto abandon = [&](std::string_view what, int error) {
-    if (fd >= 0) close(fd);
-    unlink(temporary.c_str());
-    Fail(what, error);
-  };
-  if (existed) {
-    // Only root may hand the copy to another owner; anyone else keeps it as their own, which
-    // is no reason to lose the save.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if (!copy.Finish(bytes)) HighScoreFileError(game, target, FileStep::kCreate, errno);
+  // A second name for the full copy: it appears whole, and never over a file made meanwhile.
+  if (link(copy.path().c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    // A file system without hard links: the rename gives the name as wholly.
+    if (rename(copy.path().c_str(), target.c_str()) != 0) {
+      copy.Discard();
+      HighScoreFileError(game, target, FileStep::kCreate, errno);
     }
+    copy.Keep();
   }
-  if (fchmod(fd, existed ? (old.st_mode & 07777) : NewFileMode()) != 0) {
-    abandon("cannot set the permissions of its new copy", errno);
-  }
-  if (!WriteAll(fd, bytes)) abandon("cannot write", errno);
-  if (fsync(fd) != 0) abandon("cannot write", errno);
-  const int closing = fd;
-  fd = -1;
-  if (close(closing) != 0) abandon("cannot close", errno);
-  if (rename(temporary.c_str(), target_.c_str()) != 0) abandon("cannot replace", errno);
-  if (fsync(directory_fd_) != 0) Fail("cannot write its directory", errno);
+  copy.Discard();  // the copy's own name, where the link gave the file a second one
+  SyncDirectoryOf(target);
+  return true;
 }
 
 }  // namespace dalvo

@@ -33,13 +33,13 @@ std::string NewCopyName(const std::string& file_name) {
   return "." + file_name + "." + std::string(kRandomPart);
 }
 
-void RemoveStaleCopies(int directory_fd, const std::string& file_name) {
-  // A descriptor of its own, so the listing does not move the locked one's position.
-  const int listing_fd = openat(directory_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing_fd < 0) return;
-  DIR* directory = fdopendir(listing_fd);
+void RemoveStaleCopies(const std::string& prefix, const std::string& file_name) {
+  const int directory_fd =
+      open(prefix.empty() ? "." : prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory_fd < 0) return;
+  DIR* directory = fdopendir(directory_fd);
   if (directory == nullptr) {
-    close(listing_fd);
+    close(directory_fd);
     return;
   }
   const std::string pattern = NewCopyName(file_name);
@@ -47,10 +47,10 @@ void RemoveStaleCopies(int directory_fd, const std::string& file_name) {
   while (const dirent* entry = readdir(directory)) {
     if (!IsCopyOf(entry->d_name, pattern)) continue;
     struct stat info {};
-    if (fstatat(directory_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
     if (now - info.st_mtime < kStaleCopySeconds) continue;
-    unlinkat(directory_fd, entry->d_name, 0);
+    unlinkat(dirfd(directory), entry->d_name, 0);
   }
   closedir(directory);
 }

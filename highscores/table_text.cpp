@@ -1,9 +1,11 @@
 #include "highscores/table_text.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-
-#include "highscores/file_error.h"
+#include <cstring>
+#include <vector>
 
 namespace dalvo {
 
@@ -20,40 +22,67 @@ std::string TableText(const GameState& state) {
 
 namespace {
 
-// Reads the file a byte at a time with one byte of look-ahead. A line ends at a carriage
-// return (with a line feed directly after it) or at a lone line feed; the end of the file
-// ends a line too, so missing lines read as empty.
+// A file of long lines is read in blocks of this size; the player's Ctrl-C is looked for
+// between them.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+// Reads the file a block at a time. A line ends at a carriage return (with a line feed
+// directly after it) or at a lone line feed; the end of the file ends a line too, so
+// missing lines read as empty. A failed read ends the reading as the end of the file would,
+// and is reported.
 class TableReader {
  public:
-  TableReader(Game& game, std::FILE* file) : game_(game), file_(file) {}
+  TableReader(Console& console, int fd) : console_(console), fd_(fd), buffer_(kBlockSize) {}
 
-  void Read(GameState& into) {
-    for (int entry = 1; entry <= kTableEntries; ++entry) {
+  TableRead Read(GameState& into) {
+    for (int entry = 1; entry <= kTableEntries && !Stopped(); ++entry) {
       into.HighScoreNames[entry] = ReadName();
       SkipLine();
-      into.HighScores[entry] = ReadScore(entry);
+      if (!ReadScore(entry, into.HighScores[entry])) break;
       SkipLine();
     }
+    return result_;
   }
 
  private:
   static bool EndsLine(int c) { return c == '\r' || c == '\n' || c == EOF; }
 
-  int Peek() {
-    if (!peeked_) {
-      errno = 0;
-      next_ = std::getc(file_);
-      if (next_ == EOF && std::ferror(file_)) {
-        HighScoreFileError(game_, "cannot read", errno != 0 ? errno : EIO);
+  bool Stopped() const { return result_.outcome != TableRead::Outcome::kRead; }
+
+  // Makes the next block current; false at the end of the file or after a failed read.
+  bool Fill() {
+    if (at_end_ || Stopped()) return false;
+    console_.ExitIfInterrupted();
+    for (;;) {
+      const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+      if (got > 0) {
+        next_ = 0;
+        end_ = static_cast<std::size_t>(got);
+        return true;
       }
-      peeked_ = true;
+      if (got == 0) {
+        at_end_ = true;
+        return false;
+      }
+      if (errno == EINTR) {
+        console_.ExitIfInterrupted();
+        continue;
+      }
+      result_.outcome = TableRead::Outcome::kSystemError;
+      result_.error = errno;
+      return false;
     }
-    return next_;
+  }
+
+  int Peek() {
+    if (next_ == end_ && !Fill()) return EOF;
+    return static_cast<unsigned char>(buffer_[next_]);
   }
 
   int Take() {
     const int c = Peek();
-    if (c != EOF) peeked_ = false;
+    if (c == EOF) return c;
+    ++next_;
     if (c == '\r' || (c == '\n' && previous_ != '\r')) ++line_;
     previous_ = c;
     return c;
@@ -62,27 +91,45 @@ class TableReader {
   // The characters up to the end of the line, of which the first 20 are kept.
   std::string ReadName() {
     std::string name;
-    while (!EndsLine(Peek())) {
-      const int c = Take();
-      if (name.size() < kHighScoreNameLength) name.push_back(static_cast<char>(c));
+    while (name.size() < kHighScoreNameLength && !EndsLine(Peek())) {
+      name.push_back(static_cast<char>(Take()));
     }
     return name;
   }
 
+  // Goes past the rest of the line and its end; the rest is searched, never looked at.
   void SkipLine() {
-    while (!EndsLine(Peek())) Take();
+    for (;;) {
+      if (next_ == end_ && !Fill()) return;
+      const char* start = buffer_.data() + next_;
+      const std::size_t left = end_ - next_;
+      const std::size_t length = LineLength(start, left);
+      if (length > 0) previous_ = 'x';  // anything but a carriage return
+      next_ += length;
+      if (length < left) break;
+    }
     if (Take() == '\r' && Peek() == '\n') Take();
   }
 
+  // How many of the `size` characters at `start` come before the first line end.
+  static std::size_t LineLength(const char* start, std::size_t size) {
+    const void* carriage_return = std::memchr(start, '\r', size);
+    const std::size_t limit =
+        carriage_return != nullptr ? static_cast<const char*>(carriage_return) - start : size;
+    const void* line_feed = std::memchr(start, '\n', limit);
+    return line_feed != nullptr ? static_cast<const char*>(line_feed) - start : limit;
+  }
+
   // Blanks and line ends are skipped, then the run of characters above code 32 must be a
-  // signed 16-bit decimal number; at the end of the file the score is 0.
-  Integer ReadScore(int entry) {
+  // signed 16-bit decimal number; at the end of the file the score is 0. False when the
+  // score is no such number: the reading stops there.
+  bool ReadScore(int entry, Integer& score) {
+    score = 0;
     while (Peek() != EOF && Peek() <= ' ') Take();
+    if (Peek() == EOF) return true;
     const int line = line_;
-    if (Peek() == EOF) return 0;
     bool negative = false;
     bool digits = false;
-    bool number = true;
     long value = 0;  // capped, so a long run of digits cannot overflow it
     for (bool first = true; Peek() != EOF && Peek() > ' '; first = false) {
       const int c = Take();
@@ -92,37 +139,42 @@ class TableReader {
         digits = true;
         if (value <= 32768) value = value * 10 + (c - '0');
       } else {
-        number = false;
+        return Malformed(entry, line, "the score is not a number");
       }
     }
-    if (!number || !digits) MalformedScoreError(game_, entry, line, "the score is not a number");
+    if (Stopped()) return false;
+    if (!digits) return Malformed(entry, line, "the score is not a number");
     if (negative) value = -value;
     if (value < INT16_MIN || value > INT16_MAX) {
-      MalformedScoreError(game_, entry, line, "the score is outside -32768 to 32767");
+      return Malformed(entry, line, "the score is outside -32768 to 32767");
     }
-    return static_cast<Integer>(value);
+    score = static_cast<Integer>(value);
+    return true;
   }
 
-  Game& game_;
-  std::FILE* file_;
-  int next_ = EOF;
-  bool peeked_ = false;
+  bool Malformed(int entry, int line, const char* problem) {
+    result_.outcome = TableRead::Outcome::kMalformed;
+    result_.entry = entry;
+    result_.line = line;
+    result_.problem = problem;
+    return false;
+  }
+
+  Console& console_;
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;  // the next character in buffer_
+  std::size_t end_ = 0;   // where the current block ends in buffer_
+  bool at_end_ = false;
   int previous_ = EOF;
   int line_ = 1;
+  TableRead result_;
 };
 
 }  // namespace
 
-void ReadTable(Game& game, GameState& into) {
-  std::FILE* file = std::fopen(game.high_score_path.c_str(), "rb");
-  if (file == nullptr) HighScoreFileError(game, "cannot open for reading", errno);
-  try {
-    TableReader(game, file).Read(into);
-  } catch (...) {
-    std::fclose(file);  // only the scripted device's exit throws; do not leak the handle
-    throw;
-  }
-  if (std::fclose(file) != 0) HighScoreFileError(game, "cannot close", errno);
+TableRead ReadTable(Console& console, int fd, GameState& into) {
+  return TableReader(console, fd).Read(into);
 }
 
 }  // namespace dalvo

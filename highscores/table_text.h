@@ -4,14 +4,26 @@
 
 #include <string>
 
-#include "state/game.h"
+#include "console/console.h"
+#include "state/game_state.h"
 
 namespace dalvo {
 
 // Entries 1-20 of `state` as the file holds them.
 std::string TableText(const GameState& state);
-// Reads entries 1-20 of `into` from the file at game.high_score_path; a failure to open,
-// read or close it, or a score that is no number, ends the program.
-void ReadTable(Game& game, GameState& into);
+
+struct TableRead {
+  enum class Outcome { kRead, kMalformed, kSystemError };
+  Outcome outcome = Outcome::kRead;
+  int error = 0;        // kSystemError: the errno of the failed read
+  int entry = 0;        // kMalformed: the entry whose score line holds no usable number,
+  int line = 0;         // the line where that score starts,
+  std::string problem;  // and what is wrong with it
+};
+
+// Reads entries 1-20 of `into` from the open file `fd`, from where it stands. What was read
+// before a failure stays in `into`. The cost of a line does not grow with its length beyond
+// finding its end, and between blocks the console may end the program for the player.
+TableRead ReadTable(Console& console, int fd, GameState& into);
 
 }  // namespace dalvo

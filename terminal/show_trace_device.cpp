@@ -46,6 +46,7 @@ class ShowTraceDevice final : public Device {
   void ToneOn(int hertz) override { inner_->ToneOn(hertz); }
   void ToneOff() override { inner_->ToneOff(); }
   TimeOfDay LocalTime() override { return inner_->LocalTime(); }
+  void ExitIfInterrupted() override { inner_->ExitIfInterrupted(); }
   [[noreturn]] void Exit(int status, std::string_view message) override {
     inner_->Exit(status, message);
     std::abort();  // the compiler does not trust [[noreturn]] on a virtual call

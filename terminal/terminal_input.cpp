@@ -52,6 +52,11 @@ void TerminalSession::ServiceSignals() {
   if (resumed || resized) AfterResizeOrResume(resumed);
 }
 
+// The handlers only note the signal; work that waits for nothing asks here between steps.
+void TerminalSession::ExitIfInterrupted() {
+  if (PendingExitSignal() != 0) ServiceSignals();
+}
+
 void TerminalSession::AfterResizeOrResume(bool resumed) {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {

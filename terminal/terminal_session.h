@@ -31,6 +31,7 @@ class TerminalSession final : public Device {
   void ToneOn(int hertz) override { speaker_->Sound(hertz); }
   void ToneOff() override { speaker_->NoSound(); }
   TimeOfDay LocalTime() override;
+  void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;
 
  private:

@@ -1,7 +1,7 @@
 // Helpers for the high-score tests on the real file system: whole-file reads and writes, a
-// directory listing, a table filled in one call, the ends of a failed load or save, and a way
-// to make a file or directory read-only that also binds root (for whom permission bits do not
-// count).
+// directory listing, a table filled in one call, the ends of a failed load or save and their
+// reports, and a way to make a file or directory read-only that also binds root (for whom
+// permission bits do not count).
 #pragma once
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,7 +20,9 @@
 #include <vector>
 
 #include "console/scripted_device.h"
-#include "state/game_state.h"
+#include "highscores/high_score_file.h"
+#include "highscores/merge.h"
+#include "state/game.h"
 
 namespace dalvo::testing {
 
@@ -59,6 +60,20 @@ inline void SetTable(GameState& state, const std::vector<Entry>& entries) {
   }
 }
 
+// Loads the file, then plays to the end with the given players (their totals all in one
+// column) and merges them into the table, as a finished game does before its save.
+inline void FinishGame(Game& game, const std::vector<Entry>& players) {
+  ResetGameState(game.state);
+  LoadHighScores(game);
+  game.state.PlayerCount = static_cast<Integer>(players.size());
+  for (std::size_t p = 0; p < players.size(); ++p) {
+    const int player = static_cast<int>(p) + 1;
+    game.state.PlayerNames[player] = players[p].name;
+    game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].score);
+  }
+  MergeHighScores(game);
+}
+
 // The file form of a table whose first entries are given and the rest empty names and 0.
 inline std::string FileText(const std::vector<Entry>& entries) {
   std::string text;
@@ -69,10 +84,16 @@ inline std::string FileText(const std::vector<Entry>& entries) {
   return text;
 }
 
-// The report of a failed system call on the file at `path`.
-inline std::string SystemErrorMessage(const std::string& path, const std::string& what, int error) {
-  return path + ": " + what + ": " + std::strerror(error) + " (error " + std::to_string(error) +
-         ")";
+// How the report of a failed system call begins: the game's name, what it tried on which
+// file, the system's reason and the error number; the advice follows.
+inline std::string ReportStart(const std::string& tried, const std::string& reason, int error) {
+  return "triple-dalvo: " + tried + ": " + reason + " (error " + std::to_string(error) + "); ";
+}
+
+inline ::testing::AssertionResult StartsWith(const std::string& text, const std::string& start) {
+  if (text.compare(0, start.size(), start) == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "\"" << text << "\"\ndoes not start with\n\"" << start << "\"";
 }
 
 // Runs `action`, which must end the program, and returns how it ended.

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "highscores/file_support.h"
 #include "support/test_game.h"
@@ -102,6 +106,81 @@ TEST_F(HighScoreFileTest, DamagedFilesLoadAndSaveWhole) {
   }
 }
 
+// Lines far longer than a read's block, with their ends and scores falling on and around the
+// block boundaries: names keep their first 20 characters, line ends split between two
+// blocks count once.
+TEST_F(HighScoreFileTest, LongLinesAcrossReadBlocksLoadByTheSameRules) {
+  const std::string long_name = std::string(20, 'N');
+  for (const std::size_t length :
+       {4095u, 4096u, 65534u, 65535u, 65536u, 65537u, 131071u, 300000u}) {
+    SCOPED_TRACE("name line of " + std::to_string(length));
+    WriteBytes(path(), std::string(length, 'N') + "\r\n42\r\nB\r\n" + std::string(length, ' ') +
+                           "7 and more " + std::string(length, 'x') + "\r\nC\r\n9\r\n");
+    ResetGameState(t.state);
+    LoadHighScores(t.game);
+    EXPECT_EQ(t.state.HighScoreNames[1].str(), long_name);
+    EXPECT_EQ(t.state.HighScores[1], 42);
+    EXPECT_EQ(t.state.HighScores[2], 7);
+    EXPECT_EQ(t.state.HighScoreNames[3].str(), "C");
+    EXPECT_EQ(t.state.HighScores[3], 9);
+  }
+  // The carriage return the last character of a block, its line feed the first of the next.
+  for (const std::size_t pad : {65532u, 65533u, 65531u}) {
+    SCOPED_TRACE("blank run of " + std::to_string(pad));
+    WriteBytes(path(), "A\r\n" + std::string(pad, ' ') + "\r\nzz\r\n");
+    const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+    EXPECT_EQ(exit.status, kMalformedScoreError);
+    EXPECT_NE(exit.message.find(": entry 1, line 3: the score is not a number"), std::string::npos)
+        << exit.message;
+  }
+}
+
+// Something that is no regular file is never opened, so a FIFO cannot block the game and a
+// device cannot feed it for ever; a directory keeps its own error number.
+TEST_F(HighScoreFileTest, NamesThatLeadToNoRegularFileAreRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string kind;
+    int status;
+  } cases[] = {
+      {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
+       "a directory", EISDIR},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       "a FIFO (named pipe)", kNotAFileError},
+      {"link to /dev/zero",
+       [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+       "a character device", kNotAFileError},
+      {"socket",
+       [](const std::string& p) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(p.size(), sizeof address.sun_path);
+         std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "a socket", kNotAFileError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path());
+    c.make(path());
+    const std::string link =
+        c.kind == "a character device" ? " (a link to /dev/zero)" : std::string();
+    const std::string start = "triple-dalvo: cannot use 3dviscor.dat in " + t.directory() + link +
+                              ": it is " + c.kind + ", not a regular file (error " +
+                              std::to_string(c.status) + "); ";
+    for (const auto& operation : {LoadHighScores, SaveHighScores}) {
+      const ProgramExit exit = ExitOf([&] { operation(t.game); });
+      EXPECT_EQ(exit.status, c.status);
+      EXPECT_TRUE(StartsWith(exit.message, start));
+    }
+    EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+  }
+}
+
 struct MalformedCase {
   std::string bytes;
   std::string where;  // entry and line of the report
@@ -126,7 +205,10 @@ TEST_F(HighScoreFileTest, MalformedScoreEndsTheProgramAndLeavesTheFile) {
     WriteBytes(path(), c.bytes);
     const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
     EXPECT_EQ(exit.status, kMalformedScoreError);
-    EXPECT_EQ(exit.message, path() + ": " + c.where + ": " + c.problem + " (error 106)");
+    EXPECT_EQ(exit.message, "triple-dalvo: cannot read 3dviscor.dat in " + t.directory() + ": " +
+                                c.where + ": " + c.problem +
+                                " (error 106); mend that line with a text editor, or move the "
+                                "file away to start a new table");
     EXPECT_EQ(ReadBytes(path()), c.bytes);
   }
 }
@@ -137,39 +219,26 @@ TEST_F(HighScoreFileTest, ReadOnlyFileIsNeverReplaced) {
   ReadOnly read_only(path());
   if (!read_only.active()) GTEST_SKIP() << "cannot make a file read-only here";
   const int error = geteuid() == 0 ? EPERM : EACCES;
-  const std::string message = SystemErrorMessage(path(), "cannot open for writing", error);
+  const std::string start =
+      ReportStart("cannot open 3dviscor.dat in " + t.directory() + " for writing",
+                  error == EPERM ? "operation not permitted" : "permission denied", error);
 
   // Not writable counts as missing, and creating it then fails.
   ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
   EXPECT_EQ(exit.status, error);
-  EXPECT_EQ(exit.message, message);
+  EXPECT_TRUE(StartsWith(exit.message, start));
 
   SetTable(t.state, {{"New", 80}});
   exit = ExitOf([&] { SaveHighScores(t.game); });
   EXPECT_EQ(exit.status, error);
-  EXPECT_EQ(exit.message, message);
+  EXPECT_TRUE(StartsWith(exit.message, start));
   EXPECT_EQ(ReadBytes(path()), old);
   EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
 }
 
-TEST_F(HighScoreFileTest, SaveIntoReadOnlyDirectoryKeepsTheOldFile) {
-  SetTable(t.state, {{"Keep", 50}});
-  LoadHighScores(t.game);
-  const std::string old = ReadBytes(path());
-  ReadOnly read_only(t.directory());
-  if (!read_only.active()) GTEST_SKIP() << "cannot make a directory read-only here";
-  const int error = geteuid() == 0 ? EPERM : EACCES;
-
-  SetTable(t.state, {{"New", 80}});
-  const ProgramExit exit = ExitOf([&] { SaveHighScores(t.game); });
-  EXPECT_EQ(exit.status, error);
-  EXPECT_EQ(exit.message, SystemErrorMessage(path(), "cannot create its new copy", error));
-  EXPECT_EQ(ReadBytes(path()), old);
-  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
-}
-
-// A file size limit makes the write of the new copy fail after its first bytes, as a full
-// disk would.
+// A file size limit below the table's length would make either way of saving fail after its
+// first bytes (and raise a signal that ends the program): the save is refused before it
+// writes a byte.
 TEST_F(HighScoreFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoCopy) {
   SetTable(t.state, {{"Keep", 50}});
   LoadHighScores(t.game);
@@ -187,7 +256,8 @@ TEST_F(HighScoreFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoCopy) {
   signal(SIGXFSZ, previous);
 
   EXPECT_EQ(exit.status, EFBIG);
-  EXPECT_EQ(exit.message, SystemErrorMessage(path(), "cannot write", EFBIG));
+  EXPECT_TRUE(StartsWith(exit.message, ReportStart("cannot write 3dviscor.dat in " + t.directory(),
+                                                   "file too large", EFBIG)));
   EXPECT_EQ(ReadBytes(path()), old);
   EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
 }

@@ -1,7 +1,9 @@
 // Two copies of the game sharing one high-score file: a save enters its game's players into
 // whatever table the file holds at that moment, so neither copy's scores are lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,19 +15,6 @@
 
 namespace dalvo::testing {
 namespace {
-
-// Loads the shared file, then plays to the end with the given players.
-void FinishGame(Game& game, const std::vector<std::pair<std::string, int>>& players) {
-  ResetGameState(game.state);
-  LoadHighScores(game);
-  game.state.PlayerCount = static_cast<Integer>(players.size());
-  for (std::size_t p = 0; p < players.size(); ++p) {
-    const int player = static_cast<int>(p) + 1;
-    game.state.PlayerNames[player] = players[p].first;
-    game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].second);
-  }
-  MergeHighScores(game);
-}
 
 class TwoCopiesTest : public ::testing::Test {
  protected:
@@ -57,40 +46,61 @@ TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
 }
 
 // The other copy is a second process: its save waits while the first holds the lock and
-// then merges into what the first wrote under it.
+// then merges into what the first wrote under it, whether that replaced the file (the other
+// then finds the name leading to a new file) or rewrote it in place (a second hard link).
 TEST_F(TwoCopiesTest, SaveOfAnotherProcessWaitsForTheLock) {
-  FinishGame(first.game, {{"Ann", 100}});
-  FinishGame(second.game, {{"Bob", 150}});
-  int go[2];
-  int done[2];
-  ASSERT_EQ(pipe(go), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    char byte = 0;
-    int status = read(go[0], &byte, 1) == 1 ? 0 : 2;
-    try {
-      if (status == 0) SaveHighScores(second.game);
-    } catch (...) {
-      status = 3;
+  for (const bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place ? "rewritten in place" : "replaced");
+    const std::string other_name = path() + ".other";
+    WriteBytes(path(), FileText({{"Old", 120}, {"Low", 5}}));
+    unlink(other_name.c_str());
+    if (in_place) {
+      ASSERT_EQ(link(path().c_str(), other_name.c_str()), 0);
     }
-    if (write(done[1], "x", 1) != 1) status = 4;
-    _exit(status);
+    // Held open, so its number cannot come back for a new file.
+    const int old_file = open(path().c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat before {};
+    ASSERT_EQ(fstat(old_file, &before), 0);
+    FinishGame(first.game, {{"Ann", 100}});
+    FinishGame(second.game, {{"Bob", 150}});
+    int go[2];
+    int done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char byte = 0;
+      int status = read(go[0], &byte, 1) == 1 ? 0 : 2;
+      try {
+        if (status == 0) SaveHighScores(second.game);
+      } catch (...) {
+        status = 3;
+      }
+      if (write(done[1], "x", 1) != 1) status = 4;
+      _exit(status);
+    }
+    {
+      LockedHighScoreFile lock(first.game, LockedHighScoreFile::Use::kWrite);
+      ASSERT_EQ(write(go[1], "x", 1), 1);
+      pollfd finished{done[0], POLLIN, 0};
+      EXPECT_EQ(poll(&finished, 1, 300), 0) << "the other save did not wait for the lock";
+      lock.Write(FileText({{"Old", 120}, {"Ann", 100}, {"Low", 5}}));
+      lock.Release();
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string both = FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Low", 5}});
+    EXPECT_EQ(ReadBytes(path()), both);
+    struct stat after {};
+    ASSERT_EQ(stat(path().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, in_place);
+    if (in_place) {
+      EXPECT_EQ(ReadBytes(other_name), both);
+    }
+    for (int fd : {go[0], go[1], done[0], done[1], old_file}) close(fd);
   }
-  {
-    LockedHighScoreFile lock(first.game);
-    ASSERT_EQ(write(go[1], "x", 1), 1);
-    pollfd finished{done[0], POLLIN, 0};
-    EXPECT_EQ(poll(&finished, 1, 300), 0) << "the other save did not wait for the lock";
-    lock.Replace(FileText({{"Old", 120}, {"Ann", 100}, {"Low", 5}}));
-    lock.Release();
-  }
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Low", 5}}));
-  for (int fd : {go[0], go[1], done[0], done[1]}) close(fd);
 }
 
 }  // namespace

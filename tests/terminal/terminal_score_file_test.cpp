@@ -1,0 +1,149 @@
+// The real game in a real terminal (tmux) with score files that are no small table: what
+// cannot hold one (a FIFO, a device) is refused at once with a message and its status;
+// whatever can (a huge sparse file, a line of 100 MiB, a file another program holds locked)
+// never keeps Ctrl-C, SIGTERM or SIGHUP from ending the game within a tenth of a second,
+// with the terminal given back, at any moment of a load.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "highscores/file_support.h"
+#include "terminal/terminal_looks.h"
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+namespace {
+
+constexpr Millis kAtOnce(100);
+
+// The game started in a pane of its own once `make` has put the score file in place.
+std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make) {
+  auto pane = std::make_unique<TmuxPane>(
+      Wrapped("read _; " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")));
+  make(pane->directory() + "/3dviscor.dat");
+  pane->SendKeys({"Enter"});
+  return pane;
+}
+
+// The pane's rows as one text, as a long message wraps over them.
+std::string PaneText(TmuxPane& pane) {
+  const PaneGrid grid = pane.Grid();
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += GridText(grid, row, 1, 80);
+  return text;
+}
+
+void Sparse(const std::string& path, off_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+}
+
+TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    std::string refusal;  // after "3dviscor.dat in DIRECTORY"
+  } cases[] = {
+      {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+       ": it is a FIFO (named pipe), not a regular file (error 107); "},
+      {"link to /dev/zero",
+       [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
+       " (a link to /dev/zero): it is a character device, not a regular file (error 107); "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto pane = StartWithScoreFile(c.make);
+    EXPECT_EQ(pane->WaitForWrappedExit(Millis(1000)), 107);
+    EXPECT_EQ(pane->NotRestored(), "");
+    const std::string message =
+        "triple-dalvo: cannot use 3dviscor.dat in " + pane->directory() + c.refusal;
+    EXPECT_NE(PaneText(*pane).find(message), std::string::npos) << GridDump(pane->Grid());
+  }
+}
+
+struct Ending {
+  const char* what;
+  std::function<void(TmuxPane&)> send;
+  int status;
+};
+
+const Ending kEndings[] = {
+    {"Ctrl-C", [](TmuxPane& pane) { pane.SendKeys({"C-c"}); }, 255},
+    {"SIGTERM", [](TmuxPane& pane) { kill(pane.ChildPid(), SIGTERM); }, 128 + SIGTERM},
+    {"SIGHUP", [](TmuxPane& pane) { kill(pane.ChildPid(), SIGHUP); }, 128 + SIGHUP},
+};
+
+struct LargeCase {
+  const char* what;
+  std::function<void(const std::string&)> make;
+  bool still_loading;  // after a second: the title has not appeared yet
+};
+
+// Each case starts its game in all three panes at once; a second later each ending is sent
+// to its own, timed from the moment it is sent.
+void ExpectEndingsAtOnce(const LargeCase& c) {
+  SCOPED_TRACE(c.what);
+  std::vector<std::unique_ptr<TmuxPane>> panes;
+  for (std::size_t i = 0; i < std::size(kEndings); ++i) panes.push_back(StartWithScoreFile(c.make));
+  std::this_thread::sleep_for(Millis(1000));
+  for (std::size_t i = 0; i < std::size(kEndings); ++i) {
+    const Ending& ending = kEndings[i];
+    SCOPED_TRACE(ending.what);
+    TmuxPane& pane = *panes[i];
+    if (c.still_loading) {
+      EXPECT_EQ(PaneText(pane).find("T R I P L E"), std::string::npos) << GridDump(pane.Grid());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ending.send(pane);
+    const std::optional<int> status = pane.WaitForWrappedExit();
+    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+    std::printf("%s, %s: ended in %.1f ms\n", c.what, ending.what, took_us / 1000.0);
+    EXPECT_EQ(status, ending.status);
+    EXPECT_LT(took, kAtOnce) << took_us << " us";
+    EXPECT_EQ(pane.NotRestored(), "");
+  }
+}
+
+TEST(TerminalScoreFileTest, LargeFilesLetTheGameEndAtOnce) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  const LargeCase cases[] = {
+      {"1 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{1} << 30); }, false},
+      {"name line of 100 MiB",
+       [](const std::string& path) { WriteBytes(path, std::string(100 << 20, 'A') + "\r\n5\r\n"); },
+       false},
+      // Read at several GB/s, this one takes many seconds: the endings find it loading.
+      {"64 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{64} << 30); }, true},
+  };
+  for (const LargeCase& c : cases) ExpectEndingsAtOnce(c);
+}
+
+// Another program holds the file locked (as a save of another copy would, for ever): the
+// load waits for it in the kernel, and the endings still end the wait.
+TEST(TerminalScoreFileTest, AFileLockedByAnotherProgramLetsTheGameEndAtOnce) {
+  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
+  std::vector<int> locks;
+  ExpectEndingsAtOnce({"locked file",
+                       [&](const std::string& path) {
+                         WriteBytes(path, "Ann\r\n5\r\n");
+                         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                         ASSERT_EQ(flock(fd, LOCK_EX), 0);
+                         locks.push_back(fd);
+                       },
+                       true});
+  for (const int fd : locks) close(fd);
+}
+
+}  // namespace
+}  // namespace dalvo::testing
