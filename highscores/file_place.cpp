@@ -38,8 +38,11 @@ std::string AbsoluteDirectory(const std::string& path) {
 }
 
 std::string AbsolutePath(const std::string& path) {
-  const std::string directory = AbsoluteDirectory(path);
-  return directory == "/" ? "/" + BaseName(path) : directory + "/" + BaseName(path);
+  // Appended, not prepended: GCC 12 at -O3 takes "/" + name for an overlapping copy.
+  std::string absolute = AbsoluteDirectory(path);
+  if (absolute != "/") absolute += '/';
+  absolute += BaseName(path);
+  return absolute;
 }
 
 std::string FollowLinks(const std::string& path) {
