@@ -10,6 +10,8 @@
 namespace dalvo::testing {
 namespace {
 
+using std::chrono::milliseconds;
+
 constexpr int kPlayer = 3;
 
 struct SortCase {
@@ -81,9 +83,9 @@ TEST(DiceClickTest, Sounds400HertzFor2MillisecondsThenWaits50) {
   DiceClick(t.game);
   ASSERT_EQ(t.device.Tones().size(), 2u);
   EXPECT_EQ(t.device.Tones()[0].hertz, 400);
-  EXPECT_EQ(t.device.Tones()[0].at.count(), 0);
+  EXPECT_EQ(t.device.Tones()[0].at, TimePoint{});
   EXPECT_EQ(t.device.Tones()[1].hertz, 0);
-  EXPECT_EQ(t.device.Tones()[1].at.count(), 2);
+  EXPECT_EQ(t.device.Tones()[1].at, TimePoint{} + milliseconds(2));
   EXPECT_EQ(t.device.Elapsed().count(), 52);
 }
 
@@ -109,9 +111,9 @@ TEST(RollAllDiceTest, FirstThrowSoundsSixToElevenEvenlyPacedClicks) {
       const auto& on = tones[static_cast<std::size_t>(2 * k)];
       const auto& off = tones[static_cast<std::size_t>(2 * k + 1)];
       EXPECT_EQ(on.hertz, 400);
-      EXPECT_EQ(on.at.count(), 52 * k);
+      EXPECT_EQ(on.at, TimePoint{} + milliseconds(52 * k));
       EXPECT_EQ(off.hertz, 0);
-      EXPECT_EQ(off.at.count(), 52 * k + 2);
+      EXPECT_EQ(off.at, TimePoint{} + milliseconds(52 * k + 2));
     }
     EXPECT_EQ(t.device.Elapsed().count(), 52 * clicks);
   }
