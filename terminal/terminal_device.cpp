@@ -104,7 +104,7 @@ TimeOfDay TerminalSession::LocalTime() {
 }
 
 void TerminalSession::Exit(int status, std::string_view message) {
-  speaker_->NoSound();
+  speaker_->ToneOff();
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
   if (!message.empty()) {
