@@ -62,7 +62,7 @@ int RunProgram(Game& game, int word_count) {
     DrawOpeningScreens(game);
     PlayGame(game);
     if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
-    MergeHighScores(game);
+    MergeHighScores(state);
     // Row BaseRow + 24 lies below the screen, so the placement is ignored and the message
     // continues the last player's name on row 6, in its cyan on black.
     console.PlaceCursor(8, state.BaseRow + 24);

@@ -44,7 +44,7 @@ void SaveHighScores(Game& game) {
     GameState current = state;
     ReadTable(game, current);
     if (TableText(current) != game.high_scores_on_file) {
-      MergePlayers(current);
+      MergeHighScores(current);
       state.HighScoreNames = current.HighScoreNames;
       state.HighScores = current.HighScores;
     }

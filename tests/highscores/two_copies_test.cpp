@@ -24,7 +24,7 @@ void FinishGame(Game& game, const std::vector<std::pair<std::string, int>>& play
     game.state.PlayerNames[player] = players[p].first;
     game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].second);
   }
-  MergeHighScores(game);
+  MergeHighScores(game.state);
 }
 
 class TwoCopiesTest : public ::testing::Test {
