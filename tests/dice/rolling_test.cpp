@@ -135,8 +135,8 @@ TEST(RollAllDiceTest, KeepsTheThrownOrderWithSortingOffAndShowsItSortedWithSorti
     bool some_frame_unsorted = false;
     for (int frame = 0; frame < 8; ++frame) {
       RollAllDice(t.game);
-      Faces thrown{};
-      for (int& face : thrown) face = twin.Draw(6) + 1;
+      Faces thrown;
+      for (Integer& face : thrown) face = static_cast<Integer>(twin.Draw(6) + 1);
       Faces expected = thrown;
       if (option > 0) std::sort(expected.begin(), expected.end());
       some_frame_unsorted |= !std::is_sorted(thrown.begin(), thrown.end());

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/game_state.h"
 #include "terminal/game_pane.h"
 #include "terminal/terminal_looks.h"
 
@@ -90,12 +91,12 @@ inline int Face(const PaneGrid& grid, int die, bool utf8) {
   return -1;
 }
 
-using Faces = std::array<int, 5>;
-using Marks = std::array<bool, 5>;
+// Which dice are marked for the re-roll, die 1 to 5.
+using Marks = OneBased<bool, kDice>;
 
 inline Faces FacesShown(const PaneGrid& grid, bool utf8) {
-  Faces faces{};
-  for (int die = 1; die <= 5; ++die) faces[die - 1] = Face(grid, die, utf8);
+  Faces faces;
+  for (int die = 1; die <= kDice; ++die) faces[die] = static_cast<Integer>(Face(grid, die, utf8));
   return faces;
 }
 
@@ -142,7 +143,7 @@ inline std::string DiceLookProblems(const PaneGrid& grid, const std::string& ter
                                     const Marks& marks, bool labelled) {
   std::string wrong;
   for (int die = 1; die <= 5; ++die) {
-    wrong += DieLookProblems(grid, term, die, marks[die - 1], labelled);
+    wrong += DieLookProblems(grid, term, die, marks[die], labelled);
   }
   return wrong;
 }

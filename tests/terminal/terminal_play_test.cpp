@@ -116,9 +116,9 @@ class Player {
     const PaneGrid& grid = pane_.last();
     const Faces now = FacesShown(grid, pane_.utf8());
     EXPECT_TRUE(AllThrown(now)) << pane_.Dump();
-    for (int die = 0; die < 5; ++die) {
+    for (int die = 1; die <= kDice; ++die) {
       if (!marks[die]) {
-        EXPECT_EQ(now[die], faces[die]) << "die " << die + 1 << pane_.Dump();
+        EXPECT_EQ(now[die], faces[die]) << "die " << die << pane_.Dump();
       }
     }
     if (last) {
@@ -195,7 +195,7 @@ class Player {
   bool ok_ = true;
 };
 
-int Sum(const Faces& faces) {
+int FaceTotal(const Faces& faces) {
   return std::accumulate(faces.begin(), faces.end(), 0);
 }
 
@@ -215,7 +215,7 @@ void PlayTwoTurns(const Terminal& terminal) {
   player.Mark({"1", "5"}, 2, faces, {true, false, false, false, true});
   faces = player.ReRoll(faces, {true, false, false, false, true}, 3);
   for (int cell = 2; cell <= 13; ++cell) player.Arrow('B', cell % 2 == 1, cell);
-  const int chance = Sum(faces);
+  const int chance = FaceTotal(faces);
   ann.Put(53, 20, Field(chance, 2, true));
   ann.Put(52, 22, Field(chance, 3, false));  // bottom total
   ann.Put(52, 24, Field(chance, 3, false));  // combined: column 1 counts once
