@@ -1,11 +1,13 @@
 #include "terminal/terminal_colours.h"
 
+#include "console/colours.h"
+
 namespace dalvo {
 
 namespace {
 
-constexpr short kCursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int kLightGrey = 7;
+// The ANSI number of each PC colour 0-7: the PC counts blue as 1, ANSI counts red as 1.
+constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -15,9 +17,9 @@ ColourMode ChooseColourMode(bool has_colours, int colours, int pairs) {
   return ColourMode::kEight;
 }
 
-short CursesColour(int pc_colour) {
+short AnsiColour(int pc_colour) {
   const int colour = pc_colour & 15;
-  return static_cast<short>(kCursesOfPc[colour & 7] + (colour >= 8 ? 8 : 0));
+  return static_cast<short>(kAnsiOfPc[colour & 7] + (colour >= 8 ? 8 : 0));
 }
 
 CellLook LookOf(ColourMode mode, int foreground, int background) {
@@ -26,9 +28,9 @@ CellLook LookOf(ColourMode mode, int foreground, int background) {
   const bool bright = foreground >= 8;
   switch (mode) {
     case ColourMode::kSixteen:
-      return {CursesColour(foreground), CursesColour(background), false, false};
+      return {AnsiColour(foreground), AnsiColour(background), false, false};
     case ColourMode::kEight:
-      return {CursesColour(foreground & 7), CursesColour(background), bright, false};
+      return {AnsiColour(foreground & 7), AnsiColour(background), bright, false};
     case ColourMode::kNone:
       break;
   }

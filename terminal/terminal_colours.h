@@ -15,8 +15,8 @@ enum class ColourMode {
 // terminal has only 64); eight needs 8 colours and 64 pairs.
 ColourMode ChooseColourMode(bool has_colours, int colours, int pairs);
 
-// The terminal colour of PC colour 0-15 (PC blue is 1, terminal blue 4; 8-15 are 0-7 + 8).
-short CursesColour(int pc_colour);
+// The ANSI colour number of PC colour 0-15 (PC blue is 1, ANSI blue 4; 8-15 are 0-7 + 8).
+short AnsiColour(int pc_colour);
 
 // What a terminal is told to show a cell: colours as terminal colour numbers, -1 for none
 // (the mode without colours), and the attributes.

@@ -46,13 +46,13 @@ struct Look {
 // show bright foregrounds as colours 8-15, 8 colours as bold, vt100 (no colours) shows bright
 // foregrounds bold and light grey backgrounds reversed.
 inline Look ExpectedLook(const std::string& term, int foreground, int background) {
-  static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int back = kCurses[background & 7];
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int back = kAnsi[background & 7];
   if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) == 7};
   if (term.find("256color") != std::string::npos) {
-    return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
+    return {kAnsi[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
   }
-  return {kCurses[foreground & 7], back, foreground >= 8, false};
+  return {kAnsi[foreground & 7], back, foreground >= 8, false};
 }
 
 // Terminals where curses clears runs of blanks instead of writing them: those that clear with

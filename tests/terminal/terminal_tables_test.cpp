@@ -76,9 +76,9 @@ TEST(TerminalColoursTest, ModeFollowsColoursAndPairs) {
   EXPECT_EQ(ChooseColourMode(false, -1, -1), ColourMode::kNone);
 }
 
-TEST(TerminalColoursTest, PcColoursBecomeCursesColours) {
+TEST(TerminalColoursTest, PcColoursBecomeAnsiColours) {
   const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(CursesColour(colour), expected[colour]);
+  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(AnsiColour(colour), expected[colour]);
 }
 
 // Every one of the 16 x 8 combinations shows its own colours in each mode.
@@ -89,12 +89,12 @@ TEST(TerminalColoursTest, EveryCombinationShowsItsColours) {
         const CellLook look = LookOf(mode, foreground, background);
         SCOPED_TRACE(testing::Message() << (mode == ColourMode::kSixteen ? 16 : 8) << " colours, "
                                         << foreground << " on " << background);
-        EXPECT_EQ(look.background, CursesColour(background & 7));  // 15 shows as 7
+        EXPECT_EQ(look.background, AnsiColour(background & 7));  // 15 shows as 7
         if (mode == ColourMode::kSixteen) {
-          EXPECT_EQ(look.foreground, CursesColour(foreground));
+          EXPECT_EQ(look.foreground, AnsiColour(foreground));
           EXPECT_FALSE(look.bold);
         } else {
-          EXPECT_EQ(look.foreground, CursesColour(foreground & 7));
+          EXPECT_EQ(look.foreground, AnsiColour(foreground & 7));
           EXPECT_EQ(look.bold, foreground >= 8);
         }
         EXPECT_FALSE(look.reverse);
