@@ -107,7 +107,7 @@ TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
 TEST(TerminalExitTest, WithoutATerminalOneLineAndNonZero) {
   if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   // Neither standard input nor output a terminal.
-  const RunResult result = RunProgram({GameBinary()});
+  const RunResult result = RunCommand({GameBinary()});
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 1);
   EXPECT_EQ(result.output, "");

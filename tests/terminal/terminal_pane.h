@@ -98,6 +98,6 @@ struct RunResult {
 
 // Runs `argv` (PATH searched) with standard input from /dev/null and the outputs caught, in
 // the environment of the tests without the locale and tmux variables, and LC_ALL=C.UTF-8.
-RunResult RunProgram(const std::vector<std::string>& argv);
+RunResult RunCommand(const std::vector<std::string>& argv);
 
 }  // namespace dalvo::testing

@@ -165,7 +165,7 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
          " " + ShellQuote(program) + (args.empty() ? "" : " " + args);
 }
 
-RunResult RunProgram(const std::vector<std::string>& argv) {
+RunResult RunCommand(const std::vector<std::string>& argv) {
   int output[2];
   int errors[2];
   // Close-on-exec, or the tmux server keeps the write ends open and the reads never end.
@@ -227,7 +227,7 @@ TmuxPane::~TmuxPane() {
 
 std::string TmuxPane::Tmux(std::vector<std::string> args, int* status) {
   args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
-  const RunResult result = RunProgram(args);
+  const RunResult result = RunCommand(args);
   if (status != nullptr) *status = result.status;
   return result.output;
 }
