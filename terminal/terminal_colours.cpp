@@ -11,9 +11,9 @@ constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-ColourMode ChooseColourMode(bool has_colours, int colours, int pairs) {
-  if (!has_colours || colours < 8 || pairs < 64) return ColourMode::kNone;
-  if (colours >= 16 && pairs >= 129) return ColourMode::kSixteen;
+ColourMode ChooseColourMode(bool has_colours, int colours) {
+  if (!has_colours || colours < 8) return ColourMode::kNone;
+  if (colours >= 16) return ColourMode::kSixteen;
   return ColourMode::kEight;
 }
 

@@ -73,7 +73,7 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   nonl();  // ENTER reads as 13
   intrflush(stdscr, FALSE);
   if (has_colors()) start_color();
-  colour_mode_ = ChooseColourMode(has_colors(), COLORS, COLOR_PAIRS);
+  colour_mode_ = ChooseColourMode(has_colors(), COLORS);
   writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.
   pad_ = newpad(kScreenRows, kScreenColumns);

@@ -130,7 +130,7 @@ inline std::string DieLookProblems(const PaneGrid& grid, const std::string& term
                                 std::to_string(row) + ") ";
       if (row > static_cast<int>(grid.size()) || column > static_cast<int>(grid[row - 1].size())) {
         wrong += where + "missing; ";
-      } else if (const PaneCell& cell = grid[row - 1][column - 1]; !SameLook(cell, look, true)) {
+      } else if (const PaneCell& cell = grid[row - 1][column - 1]; !SameLook(cell, look)) {
         wrong += where + "fg " + std::to_string(cell.foreground) + " bg " +
                  std::to_string(cell.background) + " bold " + std::to_string(cell.bold) + "; ";
       }
@@ -207,12 +207,15 @@ inline void ExpectCard(const GamePane& pane, const PaneGrid& grid, const CardTex
         << "card row " << row << pane.Dump();
   }
   const std::string& term = pane.terminal().term;
-  EXPECT_EQ(LookMismatches(grid, 44, 1, 33, 1, ExpectedLook(term, 0, 15), ClearsBlanks(term)), "")
+  EXPECT_EQ(LookMismatches(grid, 44, 1, 33, 1, ExpectedLook(term, 0, 15)), "")
       << "card title" << pane.Dump();
+  // Between its texts the card leaves the blanks of the screen's clear, whose foreground is
+  // that of the screen before (cyan after a hand-over).
   const Look yellow = ExpectedLook(term, 14, 0);
-  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow, true), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow, true), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow, true), "") << pane.Dump();
+  const BlankForeground cleared = BlankForeground::kIgnored;
+  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow, cleared), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow, cleared), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow, cleared), "") << pane.Dump();
 }
 
 // ---- The placement highlight.
@@ -286,7 +289,7 @@ inline void ExpectTurnStart(GamePane& pane, const PaneGrid& grid, const std::str
         << counter.text << pane.Dump();
   }
   EXPECT_EQ(GridText(grid, 16, 8, 13), kRollPrompt) << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 8, 16, 13, 1, ExpectedLook(term, 14, 15), true), "")
+  EXPECT_EQ(LookMismatches(grid, 8, 16, 13, 1, ExpectedLook(term, 14, 15)), "")
       << "throw prompt" << pane.Dump();
   ExpectCard(pane, grid, card);
 }
@@ -302,7 +305,7 @@ inline bool ShowsSelection(const GamePane& pane, const PaneGrid& grid, int roll,
          Trimmed(GridText(grid, 12, 32, 3)) == std::to_string(roll) &&
          GridText(grid, 16, 6, static_cast<int>(kReRollPrompt.size())) == kReRollPrompt &&
          LookMismatches(grid, 6, 16, static_cast<int>(kReRollPrompt.size()), 1,
-                        ExpectedLook(pane.terminal().term, 14, 15), true)
+                        ExpectedLook(pane.terminal().term, 14, 15))
              .empty();
 }
 

@@ -61,8 +61,7 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     PaneGrid grid = pane.Grid();
     EXPECT_EQ(GridText(grid, 10, 6, 52), "A dice game for one to four players at one keyboard.");
     // The title is black on light grey (background 15 shows as 7), every cell of it.
-    const bool cleared = ClearsBlanks(run.term);
-    EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15), cleared), "")
+    EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15)), "")
         << pane.Capture();
     EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 51,24");
     const bool has_alternate_screen = run.term != "linux" && run.term != "vt100";
@@ -74,9 +73,7 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     TmuxPane& pane = *run.pane;
     ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return ShowsMenu(grid); }))
         << GridDump(pane.Grid());
-    EXPECT_EQ(LookMismatches(pane.Grid(), 1, 1, 80, 25, ExpectedLook(run.term, 14, 0),
-                             ClearsBlanks(run.term)),
-              "")
+    EXPECT_EQ(LookMismatches(pane.Grid(), 1, 1, 80, 25, ExpectedLook(run.term, 14, 0)), "")
         << pane.Capture();
     EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y}"), "41,3");
     pane.SendKeys({"4"});

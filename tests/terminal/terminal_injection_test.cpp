@@ -4,7 +4,8 @@
 // shows them as their code page 437 glyphs. Control keys typed into a name are dropped.
 //
 // The game runs under script(1), which logs every byte it writes to its terminal, while tmux
-// shows the screen. The log may hold only what curses itself sends: text, backspace, carriage
+// shows the screen. The log may hold only what the terminal device sends (curses at the start
+// and the end, the game's own writer in between): text, backspace, carriage
 // return, line feed, shift-in, and ESC only as the start of the cursor, attribute and mode
 // sequences below; never BEL, another control byte, a C1 code, an OSC, DCS or reset, or a
 // request that makes the terminal answer.
@@ -75,9 +76,10 @@ std::string TerminalOutput(const std::string& log) {
   return output;
 }
 
-// Where `output` holds anything but text and curses' own controls: the first few faults.
+// Where `output` holds anything but text and the device's own controls: the first few faults.
 std::string ControlProblems(const std::string& output, bool utf8) {
-  // CSI with the finals curses uses for these terminals: moves, erases, inserts, repeats,
+  // CSI with the finals curses and the writer use for these terminals: moves, erases, inserts,
+  // repeats,
   // modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
   // style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore.
   static const std::regex kCsi(R"(\x1b\[(\??)[0-9;]*([@ABCDGHJKPXbcdhlmrt]))");
@@ -101,7 +103,7 @@ std::string ControlProblems(const std::string& output, bool utf8) {
       } else if (std::regex_search(rest, match, kShort, std::regex_constants::match_continuous)) {
         at += static_cast<std::size_t>(match.length(0));
       } else {
-        fault(at, "an escape sequence curses does not send");
+        fault(at, "an escape sequence the device does not send");
         ++at;
       }
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -168,7 +170,7 @@ void ShowNames(const Terminal& terminal) {
         << pane.Dump();
     EXPECT_EQ(Trimmed(GridText(table, row, 27, 54)), "") << pane.Dump();
     EXPECT_EQ(Trimmed(GridText(table, row + 1, 1, 80)), "") << pane.Dump();
-    EXPECT_EQ(LookMismatches(table, 1, row, 26, 1, ExpectedLook(terminal.term, 14, 0), true), "")
+    EXPECT_EQ(LookMismatches(table, 1, row, 26, 1, ExpectedLook(terminal.term, 14, 0)), "")
         << pane.Dump();
   }
 

@@ -126,7 +126,7 @@ class Player {
         EXPECT_EQ(DieFrameProblems(grid, die, pane_.utf8(), false), "") << pane_.Dump();
       }
       EXPECT_EQ(DiceLookProblems(grid, term(), {}, false), "") << pane_.Dump();
-      EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, ExpectedLook(term(), 0, 15), true), "")
+      EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, ExpectedLook(term(), 0, 15)), "")
           << "placement prompt" << pane_.Dump();
       // The first highlight, black on light grey, is on cell 1.
       EXPECT_EQ(CellsText(GreyCells(grid, term())), CellsText(CellPlace(1))) << pane_.Dump();
@@ -153,7 +153,7 @@ class Player {
     if (!AwaitText(16, 1, kHandOver)) return;
     const PaneGrid& grid = pane_.last();
     const Look cyan = ExpectedLook(term(), 3, 0);
-    EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, cyan, true), "") << "hand-over" << pane_.Dump();
+    EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, cyan), "") << "hand-over" << pane_.Dump();
     EXPECT_EQ(GridText(grid, 6, 1, static_cast<int>(name.size())), name) << pane_.Dump();
     EXPECT_EQ(LookMismatches(grid, 1, 6, static_cast<int>(name.size()), 1, cyan), "")
         << "name" << pane_.Dump();

@@ -1,5 +1,5 @@
 // The pure tables of the terminal device: code page 437 both ways and its ASCII fallback,
-// PC colours to curses pairs, curses keys to game key codes.
+// PC colours to ANSI colours and attributes, curses keys to game key codes.
 #include <gtest/gtest.h>
 
 #define NCURSES_NOMACROS
@@ -67,13 +67,13 @@ TEST(Cp437Test, AsciiFallbackLeavesNoVisibleGlyphBlank) {
   EXPECT_EQ(Cp437ToAscii('x'), 'x');
 }
 
-TEST(TerminalColoursTest, ModeFollowsColoursAndPairs) {
-  EXPECT_EQ(ChooseColourMode(true, 256, 65536), ColourMode::kSixteen);
-  EXPECT_EQ(ChooseColourMode(true, 16, 129), ColourMode::kSixteen);
-  EXPECT_EQ(ChooseColourMode(true, 16, 128), ColourMode::kEight);  // 16 x 8 pairs need 129
-  EXPECT_EQ(ChooseColourMode(true, 8, 64), ColourMode::kEight);
-  EXPECT_EQ(ChooseColourMode(true, 8, 63), ColourMode::kNone);
-  EXPECT_EQ(ChooseColourMode(false, -1, -1), ColourMode::kNone);
+TEST(TerminalColoursTest, ModeFollowsTheNumberOfColours) {
+  EXPECT_EQ(ChooseColourMode(true, 256), ColourMode::kSixteen);
+  EXPECT_EQ(ChooseColourMode(true, 16), ColourMode::kSixteen);
+  EXPECT_EQ(ChooseColourMode(true, 15), ColourMode::kEight);
+  EXPECT_EQ(ChooseColourMode(true, 8), ColourMode::kEight);
+  EXPECT_EQ(ChooseColourMode(true, 7), ColourMode::kNone);
+  EXPECT_EQ(ChooseColourMode(false, -1), ColourMode::kNone);
 }
 
 TEST(TerminalColoursTest, PcColoursBecomeAnsiColours) {
