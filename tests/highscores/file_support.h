@@ -22,19 +22,9 @@
 
 #include "console/scripted_device.h"
 #include "state/game_state.h"
+#include "support/files.h"
 
 namespace dalvo::testing {
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 inline std::set<std::string> Entries(const std::string& directory) {
   std::set<std::string> names;

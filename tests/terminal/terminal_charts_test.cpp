@@ -13,13 +13,12 @@ namespace {
 
 std::unique_ptr<TmuxPane> StartCharts(const std::string& term, const std::string& locale) {
   auto pane = std::make_unique<TmuxPane>(ProgramCommand(ProbeBinary(), "keys", term, locale));
-  EXPECT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  EXPECT_TRUE(pane->AwaitText(24, 1, "ready")) << GridDump(pane->Grid());
   return pane;
 }
 
 // Character c stands at row c / 16 + 1, column 2 (c % 16) + 1 of the probe's chart.
 TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(locale);
     const bool utf8 = std::string(locale) == "C.UTF-8";
@@ -38,7 +37,6 @@ TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
 }
 
 TEST(TerminalChartsTest, EveryColourPairShowsItsColours) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   // 256-colour terminals take the 16-colour way; xterm and screen have 8 colours.
   for (const char* term : {"tmux-256color", "xterm", "screen", "vt100"}) {
     SCOPED_TRACE(term);

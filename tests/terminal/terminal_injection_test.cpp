@@ -16,6 +16,7 @@
 #include <iterator>
 #include <regex>
 
+#include "support/files.h"
 #include "terminal/game_pane.h"
 #include "terminal/play_screens.h"
 #include "terminal/terminal_looks.h"
@@ -138,26 +139,18 @@ std::string ControlProblems(const std::string& output, bool utf8) {
   return wrong;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // The top twenty with the names of the file, then a name typed with control keys, a turn's
 // screen and the way out; then the terminal output.
 void ShowNames(const Terminal& terminal) {
   const std::string game = GameCommand(terminal);
   // The game waits for a line on the terminal, so the file is in place before it starts.
   GamePane pane(terminal, Wrapped("read _; script -q -f -e -c " + ShellQuote(game) + " raw.log"));
-  {
-    std::ofstream file(pane.directory() + "/3dviscor.dat", std::ios::binary);
-    file << ScoreFile();
-  }
+  WriteBytes(pane.directory() + "/3dviscor.dat", ScoreFile());
   const std::string alerts = "#{window_bell_flag} #{pane_title}";
   const std::string before = pane.Format(alerts);
-  pane.Keys({"Enter"});
+  pane.SendKeys({"Enter"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
-  pane.Keys({"3"});
+  pane.SendKeys({"3"});
   ASSERT_TRUE(pane.AwaitText(24, 20, "Press the ENTER key to proceed", kTitleWait)) << pane.Dump();
   const PaneGrid& table = pane.last();
   EXPECT_EQ(GridText(table, 1, 1, 40), "T H E  T O P  T W E N T Y  S C O R E R S") << pane.Dump();
@@ -175,35 +168,34 @@ void ShowNames(const Terminal& terminal) {
   }
 
   // The top twenty's closing key is the menu's choice: play, one player.
-  pane.Keys({"2"});
+  pane.SendKeys({"2"});
   ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ")) << pane.Dump();
-  pane.Keys({"1"});
+  pane.SendKeys({"1"});
   ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1 ")) << pane.Dump();
   // BEL, tab and other control keys that mean nothing to the terminal's line settings.
-  pane.Keys({"Z", "C-a", "o", "C-g", "e", "Tab", "C-b", "C-d", "C-e", "C-f", "C-k", "C-l", "C-n",
-             "C-p", "C-t", "C-_", "y"});
+  pane.SendKeys({"Z", "C-a", "o", "C-g", "e", "Tab", "C-b", "C-d", "C-e", "C-f", "C-k", "C-l",
+                 "C-n", "C-p", "C-t", "C-_", "y"});
   ASSERT_TRUE(pane.AwaitText(12, 38, "Zoey")) << pane.Dump();
   EXPECT_EQ(Trimmed(GridText(pane.last(), 12, 38, 43)), "Zoey") << pane.Dump();
-  pane.Keys({"Enter"});
+  pane.SendKeys({"Enter"});
   ASSERT_TRUE(pane.AwaitText(16, 8, kRollPrompt)) << pane.Dump();
   EXPECT_EQ(GridText(pane.last(), 6, 1, 5), "Zoey ") << pane.Dump();
-  pane.Keys({"x"});
+  pane.SendKeys({"x"});
   ASSERT_TRUE(pane.AwaitText(16, 6, kReRollPrompt)) << pane.Dump();
-  pane.Keys({"Escape"});
+  pane.SendKeys({"Escape"});
   ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return ShowsMenu(grid); })) << pane.Dump();
-  pane.Keys({"0"});
-  ASSERT_EQ(pane.AwaitExit(), 0) << pane.Dump();
+  pane.SendKeys({"0"});
+  ASSERT_EQ(pane.AwaitWrappedExit(), 0) << pane.Dump();
 
   EXPECT_EQ(pane.Format(alerts), before) << "a bell rang or the title changed";
-  const std::string output = TerminalOutput(FileText(pane.directory() + "/raw.log"));
+  const std::string output = TerminalOutput(ReadBytes(pane.directory() + "/raw.log"));
   EXPECT_GT(output.size(), 2000u);
   EXPECT_EQ(ControlProblems(output, pane.utf8()), "");
   // The file is only read: an abandoned game saves nothing.
-  EXPECT_EQ(FileText(pane.directory() + "/3dviscor.dat"), ScoreFile());
+  EXPECT_EQ(ReadBytes(pane.directory() + "/3dviscor.dat"), ScoreFile());
 }
 
 TEST(TerminalInjectionTest, NamesNeverReachTheTerminalAsControlCharacters) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
   PlayAtOnce(EveryTerminal(), ShowNames);
 }
