@@ -83,7 +83,7 @@ TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
         if (!key.keys.empty()) pane->SendKeys(key.keys);
         // ESC with a key right behind it would be Alt+key: let each key arrive first.
         if (!key.codes.empty()) {
-          EXPECT_TRUE(pane->Await([&](const PaneGrid& grid) {
+          EXPECT_TRUE(pane->AwaitFirst([&](const PaneGrid& grid) {
             return LineEndsWith(grid, "120 " + key.codes);
           })) << KeysLine(pane->Grid());
         }

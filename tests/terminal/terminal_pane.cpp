@@ -243,7 +243,8 @@ bool TmuxPane::Await(const std::function<bool(const PaneGrid&)>& ready, Millis t
     const auto waited = std::chrono::steady_clock::now() - start;
     if (waited > timeout) return false;
     previous = last_;
-    std::this_thread::sleep_for(holds || waited < Millis(1500) ? Millis(10) : Millis(100));
+    // A screen that holds is captured again at once to confirm it.
+    if (!holds) std::this_thread::sleep_for(waited < Millis(1500) ? Millis(10) : Millis(100));
   }
 }
 

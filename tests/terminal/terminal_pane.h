@@ -82,13 +82,15 @@ class TmuxPane {
   pid_t ChildPid();
   const std::string& directory() const { return directory_; }
 
-  // Polls the pane until `ready` holds on two captures alike, so that no check reads a
-  // screen that the terminal has only half drawn; false after `timeout`. The polls thin out
-  // during a long wait (the title's), which leaves the processors to the other tests.
+  // Polls the pane until `ready` holds on two captures alike, one right after the other, so
+  // that no check reads a screen that the terminal has only half drawn; false after
+  // `timeout`. The polls thin out during a long wait (the title's), which leaves the
+  // processors to the other tests.
   bool Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
   bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait);
   // Polls the pane as fast as tmux answers until `ready` holds on one capture, for a test
-  // that times how soon something shows; false after `timeout`.
+  // that times how soon something shows or only waits for it to arrive before going on;
+  // false after `timeout`.
   bool AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
   // The exit status of the pane's process once it has ended, none after `timeout`.
   std::optional<int> AwaitExit(Millis timeout = kStepWait);
