@@ -16,8 +16,12 @@ build: $(BUILD)/CMakeCache.txt
 play: build
 	./$(BUILD)/triple-dalvo $(ARGS)
 
+# Most of the tests' time is spent waiting in real time (a terminal in tmux, the game's 6 s
+# title, the speaker), so ctest runs three tests for each processor.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
