@@ -14,7 +14,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <string_view>
 
 #include "support/files.h"
 #include "terminal/game_pane.h"
@@ -77,14 +77,44 @@ std::string TerminalOutput(const std::string& log) {
   return output;
 }
 
+// A control sequence the terminal device sends: its length (0 for none), whether it is a
+// private mode (ESC [ ?) and its final byte.
+struct DeviceSequence {
+  std::size_t length = 0;
+  bool private_mode = false;
+  char final = 0;
+};
+
+// The sequence that `rest` starts with (at an ESC), looked for in its first 40 bytes. CSI with
+// the finals curses and the writer use for these terminals: moves, erases, inserts, repeats,
+// modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
+// style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore, M reverse
+// index.
+DeviceSequence SequenceAt(std::string_view rest) {
+  rest = rest.substr(0, 40);
+  if (rest.size() >= 2 && rest[1] == '[') {
+    std::size_t at = 2;
+    const bool private_mode = at < rest.size() && rest[at] == '?';
+    if (private_mode) ++at;
+    while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
+    if (at < rest.size() &&
+        std::string_view("@ABCDGHJKPXbcdhlmrt").find(rest[at]) != std::string_view::npos) {
+      return {at + 1, private_mode, rest[at]};
+    }
+    return {};
+  }
+  if (rest.size() >= 3 && (rest[1] == '(' || rest[1] == ')') &&
+      (rest[2] == '0' || rest[2] == 'B')) {
+    return {3, false, rest[2]};
+  }
+  if (rest.size() >= 2 && std::string_view("=>78M").find(rest[1]) != std::string_view::npos) {
+    return {2, false, rest[1]};
+  }
+  return {};
+}
+
 // Where `output` holds anything but text and the device's own controls: the first few faults.
 std::string ControlProblems(const std::string& output, bool utf8) {
-  // CSI with the finals curses and the writer use for these terminals: moves, erases, inserts,
-  // repeats,
-  // modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
-  // style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore.
-  static const std::regex kCsi(R"(\x1b\[(\??)[0-9;]*([@ABCDGHJKPXbcdhlmrt]))");
-  static const std::regex kShort(R"(\x1b([()][0B]|[=>78M]))");
   std::string wrong;
   int faults = 0;
   auto fault = [&](std::size_t at, const std::string& what) {
@@ -96,13 +126,10 @@ std::string ControlProblems(const std::string& output, bool utf8) {
   for (std::size_t at = 0; at < output.size();) {
     const unsigned char byte = static_cast<unsigned char>(output[at]);
     if (byte == 0x1B) {
-      std::smatch match;
-      const std::string rest = output.substr(at, 40);
-      if (std::regex_search(rest, match, kCsi, std::regex_constants::match_continuous)) {
-        if (match[2] == "c" && match[1] != "?") fault(at, "a request to the terminal");
-        at += static_cast<std::size_t>(match.length(0));
-      } else if (std::regex_search(rest, match, kShort, std::regex_constants::match_continuous)) {
-        at += static_cast<std::size_t>(match.length(0));
+      const DeviceSequence sequence = SequenceAt(std::string_view(output).substr(at));
+      if (sequence.length > 0) {
+        if (sequence.final == 'c' && !sequence.private_mode) fault(at, "a request to the terminal");
+        at += sequence.length;
       } else {
         fault(at, "an escape sequence the device does not send");
         ++at;
