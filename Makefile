@@ -31,8 +31,12 @@ build:
 play: game
 	./$(BUILD)/triple-dalvo $(ARGS)
 
+# Most of the tests' time is spent waiting in real time (a terminal in tmux, the game's 6 s
+# title, the speaker), so ctest runs three tests for each processor.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
+
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they

@@ -55,8 +55,8 @@ class Console {
   // only just before, the next counts from its end, so the drawing between the frames of an
   // animation does not add up.
   void Delay(int milliseconds);
-  void Sound(int hertz) { device_.ToneOn(hertz); }
-  void NoSound() { device_.ToneOff(); }
+  void ToneOn(int hertz) { device_.ToneOn(hertz); }
+  void ToneOff() { device_.ToneOff(); }
   TimeOfDay LocalTime() { return device_.LocalTime(); }
   // Ends the program at once if the player has asked it to end; see Device.
   void ExitIfInterrupted() { device_.ExitIfInterrupted(); }

@@ -17,6 +17,13 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using KeyQueue = std::deque<std::uint8_t>;
 
+// From `at` on, a tone of `hertz`; 0 (or less) is silence. The sound device renders these,
+// and the scripted device records them.
+struct ToneEvent {
+  TimePoint at;
+  int hertz = 0;
+};
+
 struct TimeOfDay {
   int hours = 0;
   int minutes = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/colours.h"
+
 namespace dalvo {
 
 inline constexpr int kScreenColumns = 80;
@@ -13,8 +15,8 @@ inline constexpr int kScreenRows = 25;
 
 struct Cell {
   std::uint8_t character = ' ';
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
+  std::uint8_t foreground = kLightGrey;
+  std::uint8_t background = kBlack;
   bool operator==(const Cell&) const = default;
 };
 
@@ -28,7 +30,7 @@ class Screen {
   std::uint8_t Background() const { return background_; }
 
   void SetForeground(int colour) { foreground_ = static_cast<std::uint8_t>(colour & 15); }
-  // A background keeps only its low three bits, so 15 shows as 7 (light grey).
+  // A background keeps only its low three bits, so white (15) shows as light grey (7).
   void SetBackground(int colour) { background_ = static_cast<std::uint8_t>(colour & 7); }
   // A placement outside the screen is ignored: the cursor stays where it was.
   void PlaceCursor(int column, int row);
@@ -52,8 +54,8 @@ class Screen {
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
   int column_ = 1;
   int row_ = 1;
-  std::uint8_t foreground_ = 7;
-  std::uint8_t background_ = 0;
+  std::uint8_t foreground_ = kLightGrey;
+  std::uint8_t background_ = kBlack;
 };
 
 }  // namespace dalvo

@@ -26,11 +26,6 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script ran out while the game waited") {}
 };
 
-struct ToneEvent {
-  std::chrono::milliseconds at{};  // virtual time since the device was made
-  int hertz = 0;                   // 0: the tone stops
-};
-
 class ScriptedDevice : public Device {
  public:
   using Millis = std::chrono::milliseconds;
@@ -47,6 +42,7 @@ class ScriptedDevice : public Device {
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
 
   Millis Elapsed() const { return elapsed_; }
+  // Every tone start and stop, at its virtual time (the device starts at TimePoint{}).
   const std::vector<ToneEvent>& Tones() const { return tones_; }
   int ClicksSounded() const;  // tone starts recorded so far
   int ShowCount() const { return show_count_; }
@@ -56,8 +52,8 @@ class ScriptedDevice : public Device {
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;
   TimePoint Now() override { return TimePoint{} + elapsed_; }
   void SleepUntil(TimePoint deadline) override;
-  void ToneOn(int hertz) override { tones_.push_back({elapsed_, hertz}); }
-  void ToneOff() override { tones_.push_back({elapsed_, 0}); }
+  void ToneOn(int hertz) override { tones_.push_back({Now(), hertz}); }
+  void ToneOff() override { tones_.push_back({Now(), 0}); }
   TimeOfDay LocalTime() override { return time_of_day_; }
   [[noreturn]] void Exit(int status, std::string_view message) override;
 

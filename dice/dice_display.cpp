@@ -3,14 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "console/colours.h"
 #include "dice/die_box.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr int kDieForeground = 15;  // white
-constexpr int kDieBackground = 1;   // blue
+constexpr int kDieForeground = kWhite;
+constexpr int kDieBackground = kBlue;
 constexpr int kDieSize = 5;
 
 constexpr std::uint8_t kEmpty = ' ';

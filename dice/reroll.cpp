@@ -1,26 +1,23 @@
 #include "dice/reroll.h"
 
+#include "console/colours.h"
 #include "console/keys.h"
 #include "dice/dice_display.h"
 #include "dice/die_box.h"
 #include "dice/rolling.h"
+#include "state/playing_screen.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr int kYellow = 14;
-constexpr int kBlue = 1;
-constexpr int kBlack = 0;
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 15;  // requested as 15, shown as 7
-constexpr int kRollNumberColumn = 32;
+constexpr int kPromptColumn = 6;
 
 // Yellow digits 1-5 in the middle of each die's bottom border.
 void DrawLabels(Game& game) {
   game.console.SetColours(kYellow, kBlue);
   for (int die = 1; die <= kDice; ++die) {
-    game.console.PlaceCursor(6 * die - 3, game.state.BaseRow + 4);
+    game.console.PlaceCursor(DieColumnOf(die) + 2, RollNumberRow(game.state));
     game.console.WriteChar(static_cast<std::uint8_t>('0' + die));
   }
 }
@@ -47,7 +44,7 @@ void RerollDice(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
   DrawLabels(game);
-  console.PlaceCursor(6, state.BaseRow + 8);
+  console.PlaceCursor(kPromptColumn, PromptRow(state));
   console.SetBackground(kLightGrey);
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
@@ -75,7 +72,7 @@ void RerollDice(Game& game) {
 
   // ENTER with nothing marked still counts as a roll.
   ++state.RollNumber;
-  console.PlaceCursor(kRollNumberColumn, state.BaseRow + 4);
+  console.PlaceCursor(kCounterColumn, RollNumberRow(state));
   console.SetColours(kYellow, kBlack);
   console.WriteNumber(state.RollNumber);
 

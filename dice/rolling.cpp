@@ -43,9 +43,9 @@ void SortDice(Game& game) {
 }
 
 void DiceClick(Game& game) {
-  game.console.Sound(kClickHertz);
+  game.console.ToneOn(kClickHertz);
   game.console.Delay(kClickMilliseconds);
-  game.console.NoSound();
+  game.console.ToneOff();
   game.console.Delay(kClickGapMilliseconds);
 }
 

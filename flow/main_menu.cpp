@@ -1,5 +1,8 @@
 #include "flow/main_menu.h"
 
+#include <string_view>
+
+#include "console/colours.h"
 #include "highscores/top_twenty.h"
 #include "screens/instructions.h"
 
@@ -7,20 +10,30 @@ namespace dalvo {
 
 namespace {
 
+constexpr int kMenuColumn = 10;
+constexpr int kHeadingRow = 4;
+constexpr std::string_view kHeading = "Enter the number of your choice:";
+
+// The choices stand every other row below the heading, 0 last.
+int ChoiceRow(int line) {
+  return kHeadingRow + 2 * line;
+}
+
 void DrawMenu(Game& game) {
   Console& console = game.console;
-  console.SetColours(14, 0);
+  console.SetColours(kYellow, kBlack);
   console.ClearScreen();
-  console.WriteAt(10, 4, "Enter the number of your choice:");
-  console.WriteAt(10, 6, "1. Instructions.");
-  console.WriteAt(10, 8, "2. Play Triple Dalvo");
-  console.WriteAt(10, 10, "3. Display Top Twenty Scorers.");
-  console.WriteAt(10, 12,
+  console.WriteAt(kMenuColumn, kHeadingRow, kHeading);
+  console.WriteAt(kMenuColumn, ChoiceRow(1), "1. Instructions.");
+  console.WriteAt(kMenuColumn, ChoiceRow(2), "2. Play Triple Dalvo");
+  console.WriteAt(kMenuColumn, ChoiceRow(3), "3. Display Top Twenty Scorers.");
+  console.WriteAt(kMenuColumn, ChoiceRow(4),
                   game.state.SortDiceOption > 0
                       ? "4. Turn the sort dice function OFF (Currently ON)."
                       : "4. Turn the sort dice function ON (Currently OFF).");
-  console.WriteAt(10, 14, "0. Ends the Game.");
-  console.PlaceCursor(42, 4);
+  console.WriteAt(kMenuColumn, ChoiceRow(5), "0. Ends the Game.");
+  // The cursor waits behind the heading.
+  console.PlaceCursor(kMenuColumn + static_cast<int>(kHeading.size()), kHeadingRow);
 }
 
 // Keys other than the five choices are dropped without a trace.

@@ -1,5 +1,6 @@
 #include "flow/program.h"
 
+#include "console/colours.h"
 #include "dice/dice_display.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
@@ -13,6 +14,11 @@
 namespace dalvo {
 
 namespace {
+
+// Where the message after a game is placed: BaseRow is 8 then, so the row lies below the
+// screen and the placement is ignored.
+constexpr int kEndMessageColumn = 8;
+constexpr int kEndMessageRowBelowBase = 24;
 
 std::uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
   return static_cast<std::uint32_t>(((time.hours * 60 + time.minutes) * 60 + time.seconds) * 100 +
@@ -28,7 +34,7 @@ void StartUp(Game& game, int word_count) {
   state.PlayerCount = 4;
   state.TurnNumber = 1;
   TitleScreen(game);  // the key that ends the title is the menu's first key
-  game.console.SetColours(14, 0);
+  game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();
 }
 
@@ -56,16 +62,16 @@ int RunProgram(Game& game, int word_count) {
     MainMenu(game);
     if (state.QuitRequested) return 0;
     EnterPlayers(game);
-    console.SetBackground(0);
+    console.SetBackground(kBlack);
     console.ClearScreen();
-    console.SetForeground(14);
+    console.SetForeground(kYellow);
     DrawOpeningScreens(game);
     PlayGame(game);
     if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
-    MergeHighScores(game);
-    // Row BaseRow + 24 lies below the screen, so the placement is ignored and the message
-    // continues the last player's name on row 6, in its cyan on black.
-    console.PlaceCursor(8, state.BaseRow + 24);
+    MergeHighScores(state);
+    // The placement is ignored, so the message continues the last player's name on row 6,
+    // in its cyan on black.
+    console.PlaceCursor(kEndMessageColumn, state.BaseRow + kEndMessageRowBelowBase);
     console.Write("    Press any key to continue.");
     console.ReadKey();
     ShowTopTwenty(game);

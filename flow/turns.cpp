@@ -1,23 +1,31 @@
 #include "flow/turns.h"
 
+#include "console/colours.h"
 #include "dice/dice_display.h"
 #include "dice/reroll.h"
 #include "dice/rolling.h"
 #include "scorecard/card_display.h"
 #include "scorecard/placement_cursor.h"
 #include "scorecard/scoring.h"
+#include "state/playing_screen.h"
 
 namespace dalvo {
 
 namespace {
 
+constexpr int kThrowPromptColumn = 8;
+constexpr int kHandOverColumn = 1;
+// Cleared before a roll is scored: the roll number's row, right of the dice and counters.
+constexpr int kScoreStripColumn = 38;
+constexpr int kFinalCardMilliseconds = 2000;
+
 void WriteNameBanner(Game& game, int foreground, int background) {
   Console& console = game.console;
   console.SetBackground(background);
   console.SetForeground(foreground);
-  console.PlaceCursor(1, 6);
+  console.PlaceCursor(kNameColumn, kNameRow);
   console.Write(game.state.PlayerNames[game.state.CurrentPlayer].str());
-  game.state.BaseRow = 8;
+  game.state.BaseRow = kPlayingBaseRow;
 }
 
 void DrawTurnScreen(Game& game) {
@@ -27,16 +35,16 @@ void DrawTurnScreen(Game& game) {
   HighlightPlayerName(game);
   BlankDice(game);
   DrawScoreCard(game);
-  console.SetColours(14, 0);
-  console.WriteAt(32, state.BaseRow, "Turn");
-  console.PlaceCursor(32, state.BaseRow + 1);
+  console.SetColours(kYellow, kBlack);
+  console.WriteAt(kCounterColumn, TurnLabelRow(state), "Turn");
+  console.PlaceCursor(kCounterColumn, TurnNumberRow(state));
   console.WriteNumber(state.TurnNumber);
-  console.SetColours(14, 15);
-  console.WriteAt(8, state.BaseRow + 8, "Roll the Dice");
-  console.SetColours(14, 0);
-  console.WriteAt(32, state.BaseRow + 3, "Roll");
+  console.SetColours(kYellow, kLightGrey);
+  console.WriteAt(kThrowPromptColumn, PromptRow(state), "Roll the Dice");
+  console.SetColours(kYellow, kBlack);
+  console.WriteAt(kCounterColumn, RollLabelRow(state), "Roll");
   state.RollNumber = 1;
-  console.PlaceCursor(32, state.BaseRow + 4);
+  console.PlaceCursor(kCounterColumn, RollNumberRow(state));
   console.WriteNumber(state.RollNumber);
 }
 
@@ -51,8 +59,8 @@ void PlaceRoll(Game& game) {
     if (state.WildcardPending && state.ScoreGrid[state.CurrentPlayer][state.CursorCell] > 0) {
       continue;
     }
-    console.SetColours(14, 0);
-    console.WriteAt(38, state.BaseRow + 4, "                    ");
+    console.SetColours(kYellow, kBlack);
+    console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
     ScoreChosenCell(game);
   } while (state.PlacementRejected || state.WildcardPending);
 }
@@ -62,8 +70,8 @@ bool PlayTurn(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
   DrawTurnScreen(game);
-  console.ReadKey();  // any key throws, ESC included
-  const int frames = Random(game, 6) + 6;
+  console.ReadKey();                       // any key throws, ESC included
+  const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
   for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
   DrawScoreCard(game);
   for (int reroll = 0; reroll < 2; ++reroll) {
@@ -72,9 +80,10 @@ bool PlayTurn(Game& game) {
   }
   PlaceRoll(game);
   DrawPlayerName(game);
-  if (state.TurnNumber == kTurns) console.Delay(2000);  // the final card stays in view
+  if (state.TurnNumber == kTurns) console.Delay(kFinalCardMilliseconds);  // the card stays
   if (state.PlayerCount > 1) {
-    console.WriteAt(1, state.BaseRow + 8, "Press ENTER for the next player.          ");
+    console.WriteAt(kHandOverColumn, PromptRow(state),
+                    "Press ENTER for the next player.          ");
     console.ReadKey();  // any key hands over
   }
   return true;
@@ -83,11 +92,11 @@ bool PlayTurn(Game& game) {
 }  // namespace
 
 void DrawPlayerName(Game& game) {
-  WriteNameBanner(game, 3, 0);
+  WriteNameBanner(game, kCyan, kBlack);
 }
 
 void HighlightPlayerName(Game& game) {
-  WriteNameBanner(game, 0, 3);
+  WriteNameBanner(game, kBlack, kCyan);
 }
 
 void PlayGame(Game& game) {

@@ -103,7 +103,7 @@ void SaveHighScores(Game& game) {
       const TableRead read = file.Read(current);
       if (read.outcome == TableRead::Outcome::kRead) {
         if (TableText(current) != game.high_scores_on_file) {
-          MergePlayers(current);
+          MergeHighScores(current);
           state.HighScoreNames = current.HighScoreNames;
           state.HighScores = current.HighScores;
         }

@@ -23,11 +23,7 @@ Integer PlayerTotal(const GameState& state, int player) {
 
 }  // namespace
 
-void MergeHighScores(Game& game) {
-  MergePlayers(game.state);
-}
-
-void MergePlayers(GameState& state) {
+void MergeHighScores(GameState& state) {
   OneBased<MergeCandidate, kCandidates> candidates;
   for (int player = 1; player <= state.PlayerCount; ++player) {
     candidates[kTableEntries + player].name = state.PlayerNames[player].str();

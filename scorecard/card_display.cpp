@@ -3,16 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "console/colours.h"
 #include "scorecard/number_field.h"
 #include "scorecard/totals.h"
 
 namespace dalvo {
 
 namespace {
-
-constexpr int kYellow = 14;
-constexpr int kBlack = 0;
-constexpr int kLightGrey = 15;  // shown as 7: a background keeps its low three bits
 
 // The gaps of a line are blanks; these marks go over them once the line is written.
 constexpr int kGapMarkColumns[] = {58, 67};

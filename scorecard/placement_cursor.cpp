@@ -1,14 +1,14 @@
 #include "scorecard/placement_cursor.h"
 
+#include "console/colours.h"
 #include "scorecard/number_field.h"
+#include "state/playing_screen.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kYellow = 14;
-constexpr int kLightGrey = 15;  // shown as 7: a background keeps its low three bits
+constexpr int kPromptColumn = 1;
 
 // Up and Down follow the cell numbers, so they run on from one column into the next.
 int Moved(int cell, std::uint8_t scan) {
@@ -37,7 +37,7 @@ bool IsArrow(std::uint8_t scan) {
 void ChooseCell(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
-  console.PlaceCursor(1, state.BaseRow + 8);
+  console.PlaceCursor(kPromptColumn, PromptRow(state));
   console.SetColours(kBlack, kLightGrey);
   console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
                                       : "Use arrows to place score, ENTER when done");

@@ -6,8 +6,6 @@
 
 namespace dalvo {
 
-using Faces = OneBased<Integer, kDice>;
-
 // The current player's five dice.
 Faces CurrentFaces(const GameState& state);
 

@@ -1,8 +1,17 @@
 #include "screens/title.h"
 
+#include "console/colours.h"
+
 namespace dalvo {
 
 namespace {
+
+constexpr int kTextColumn = 6;
+constexpr int kTitleRow = 2;
+constexpr int kNoticeRow = 10;
+constexpr int kPromptColumn = 28;
+constexpr int kPromptRow = kScreenRows;
+constexpr int kTitleMilliseconds = 6000;
 
 constexpr const char* kNotice[] = {
     "A dice game for one to four players at one keyboard.",
@@ -20,13 +29,13 @@ constexpr const char* kNotice[] = {
 
 void TitleScreen(Game& game) {
   Console& console = game.console;
-  console.SetColours(0, 15);  // shown as black on light grey
+  console.SetColours(kBlack, kLightGrey);
   console.ClearScreen();
-  console.WriteAt(6, 2, "P C - T R I P L E - D A L V O    rev 1.05");
-  int row = 10;
-  for (const char* line : kNotice) console.WriteAt(6, row++, line);
-  console.Delay(6000);  // keys pressed meanwhile wait in the queue
-  console.WriteAt(28, 25, "<Press any Key to Begin>");
+  console.WriteAt(kTextColumn, kTitleRow, "P C - T R I P L E - D A L V O    rev 1.05");
+  int row = kNoticeRow;
+  for (const char* line : kNotice) console.WriteAt(kTextColumn, row++, line);
+  console.Delay(kTitleMilliseconds);  // keys pressed meanwhile wait in the queue
+  console.WriteAt(kPromptColumn, kPromptRow, "<Press any Key to Begin>");
   console.WaitForKey();
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 class SilentSpeaker : public Speaker {
  public:
-  void Sound(int) override {}
-  void NoSound() override {}
+  void ToneOn(int) override {}
+  void ToneOff() override {}
 };
 
 bool IsSet(const char* name) {

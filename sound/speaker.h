@@ -8,8 +8,8 @@ namespace dalvo {
 class Speaker {
  public:
   virtual ~Speaker() = default;
-  virtual void Sound(int hertz) = 0;
-  virtual void NoSound() = 0;
+  virtual void ToneOn(int hertz) = 0;
+  virtual void ToneOff() = 0;
 };
 
 // A speaker that keeps silent.

@@ -11,12 +11,6 @@
 
 namespace dalvo {
 
-// From `at` on, a tone of `hertz`; 0 (or less) is silence.
-struct ToneEvent {
-  TimePoint at;
-  int hertz = 0;
-};
-
 class ToneRenderer {
  public:
   static constexpr std::int16_t kAmplitude = 6000;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,16 @@ class Text {
 template <typename T, int N>
 class OneBased {
  public:
+  using iterator = typename std::array<T, N>::iterator;
+  using const_iterator = typename std::array<T, N>::const_iterator;
+
+  OneBased() = default;
+  // All N items in order, as in `Faces{3, 1, 4, 1, 5}`.
+  template <typename... Items>
+  requires(N > 1 && sizeof...(Items) == N && (std::convertible_to<Items, T> && ...))
+      OneBased(Items... items)
+      : items_{static_cast<T>(items)...} {}  // NOLINT: lists convert
+
   T& operator[](int index) {
     assert(index >= 1 && index <= N);
     return items_[static_cast<std::size_t>(index - 1)];
@@ -48,6 +59,11 @@ class OneBased {
   }
   void Fill(const T& value) { items_.fill(value); }
   static constexpr int size() { return N; }
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  bool operator==(const OneBased&) const = default;
 
  private:
   std::array<T, N> items_{};
@@ -65,6 +81,9 @@ inline constexpr std::size_t kPlayerNameLength = 34;
 inline constexpr std::size_t kHighScoreNameLength = 20;
 // A die holds this while the sort has already taken it.
 inline constexpr Integer kTakenDie = 9;
+
+// A player's five dice, die 1 to 5: a face 1..6, or 0 for a blank die.
+using Faces = OneBased<Integer, kDice>;
 
 // Rows of a score-card column; rows 1-6 are the upper section, 7-13 the lower.
 enum Row : int {

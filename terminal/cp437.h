@@ -13,8 +13,8 @@ namespace dalvo {
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // An ASCII look-alike for `byte` (0x21-0x7E for every visible glyph; a space only for the
-// blank glyphs 0, 32 and 255): double and single lines become '+', '-' and '|', the faces
-// 'o' and '@'.
+// blank glyphs 0, 32 and 255): double and single lines become '+', '-' and '|', the face
+// symbols 'o' and '@'.
 char Cp437ToAscii(std::uint8_t byte);
 
 // What the terminal is sent to show `byte`: its Unicode glyph in UTF-8, or its ASCII look-alike.

@@ -1,26 +1,25 @@
 #include "terminal/terminal_colours.h"
 
+#include "console/colours.h"
+
 namespace dalvo {
 
 namespace {
 
-constexpr short kCursesOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-// Without colours, black and blue (the dice) show as they are; every lighter background, such
-// as the light grey of the highlights and the cyan of the player whose turn it is, shows in
-// reverse video.
-constexpr int kBlue = 1;
+// The ANSI number of each PC colour 0-7: the PC counts blue as 1, ANSI counts red as 1.
+constexpr short kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-ColourMode ChooseColourMode(bool has_colours, int colours, int pairs) {
-  if (!has_colours || colours < 8 || pairs < 64) return ColourMode::kNone;
-  if (colours >= 16 && pairs >= 129) return ColourMode::kSixteen;
+ColourMode ChooseColourMode(bool has_colours, int colours) {
+  if (!has_colours || colours < 8) return ColourMode::kNone;
+  if (colours >= 16) return ColourMode::kSixteen;
   return ColourMode::kEight;
 }
 
-short CursesColour(int pc_colour) {
+short AnsiColour(int pc_colour) {
   const int colour = pc_colour & 15;
-  return static_cast<short>(kCursesOfPc[colour & 7] + (colour >= 8 ? 8 : 0));
+  return static_cast<short>(kAnsiOfPc[colour & 7] + (colour >= 8 ? 8 : 0));
 }
 
 CellLook LookOf(ColourMode mode, int foreground, int background) {
@@ -29,12 +28,15 @@ CellLook LookOf(ColourMode mode, int foreground, int background) {
   const bool bright = foreground >= 8;
   switch (mode) {
     case ColourMode::kSixteen:
-      return {CursesColour(foreground), CursesColour(background), false, false};
+      return {AnsiColour(foreground), AnsiColour(background), false, false};
     case ColourMode::kEight:
-      return {CursesColour(foreground & 7), CursesColour(background), bright, false};
+      return {AnsiColour(foreground & 7), AnsiColour(background), bright, false};
     case ColourMode::kNone:
       break;
   }
+  // Without colours, black and blue (the dice) show as they are; every lighter background,
+  // such as the light grey of the highlights and the cyan of the player whose turn it is,
+  // shows in reverse video.
   return {-1, -1, bright, background > kBlue};
 }
 

@@ -12,12 +12,12 @@ enum class ColourMode {
   kSixteen,  // 16 colours; bright foregrounds are colours 8-15
 };
 
-// Sixteen needs 16 colours and 129 pairs (pairs of 64 and up fail silently where a
-// terminal has only 64); eight needs 8 colours and 64 pairs.
-ColourMode ChooseColourMode(bool has_colours, int colours, int pairs);
+// Sixteen needs 16 colours, eight needs 8. The writer sets each cell's colours itself, so
+// the terminal's number of colour pairs does not matter.
+ColourMode ChooseColourMode(bool has_colours, int colours);
 
-// The terminal colour of PC colour 0-15 (PC blue is 1, terminal blue 4; 8-15 are 0-7 + 8).
-short CursesColour(int pc_colour);
+// The ANSI colour number of PC colour 0-15 (PC blue is 1, ANSI blue 4; 8-15 are 0-7 + 8).
+short AnsiColour(int pc_colour);
 
 // What a terminal is told to show a cell: colours as terminal colour numbers, -1 for none
 // (the mode without colours), and the attributes.

@@ -76,7 +76,7 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   const char* no_colour = std::getenv("NO_COLOR");
   const bool colours = has_colors() && (no_colour == nullptr || *no_colour == '\0');
   if (colours) start_color();
-  colour_mode_ = ChooseColourMode(colours, COLORS, COLOR_PAIRS);
+  colour_mode_ = ChooseColourMode(colours, COLORS);
   writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.
   pad_ = newpad(kScreenRows, kScreenColumns);
@@ -107,7 +107,7 @@ TimeOfDay TerminalSession::LocalTime() {
 }
 
 void TerminalSession::Exit(int status, std::string_view message) {
-  speaker_->NoSound();
+  speaker_->ToneOff();
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
   if (!message.empty()) {

@@ -28,8 +28,8 @@ class TerminalSession final : public Device {
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;
   TimePoint Now() override { return Clock::now(); }
   void SleepUntil(TimePoint deadline) override;
-  void ToneOn(int hertz) override { speaker_->Sound(hertz); }
-  void ToneOff() override { speaker_->NoSound(); }
+  void ToneOn(int hertz) override { speaker_->ToneOn(hertz); }
+  void ToneOff() override { speaker_->ToneOff(); }
   TimeOfDay LocalTime() override;
   void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/colours.h"
 #include "terminal/cp437.h"
 
 // clang-format off
@@ -98,7 +99,7 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
 }
 
 void TerminalWriter::Blank(int top, int left, int height, int width) {
-  const CellLook black = LookOf(mode_, 7, 0);
+  const CellLook black = LookOf(mode_, kLightGrey, kBlack);
   for (int row = std::max(top, 0); row < top + height && row < rows_; ++row) {
     for (int column = std::max(left, 0); column < left + width && column < columns_; ++column) {
       PutCell({row, column}, black, " ");
@@ -108,7 +109,7 @@ void TerminalWriter::Blank(int top, int left, int height, int width) {
 
 void TerminalWriter::Text(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_) return;
-  const CellLook black = LookOf(mode_, 7, 0);
+  const CellLook black = LookOf(mode_, kLightGrey, kBlack);
   for (const char character : text) {
     if (column >= columns_) break;
     const bool printable = character >= 0x20 && character < 0x7F;

@@ -220,11 +220,11 @@ class AlsaSpeaker : public Speaker {
   AlsaSpeaker(const AlsaSpeaker&) = delete;
   AlsaSpeaker& operator=(const AlsaSpeaker&) = delete;
 
-  void Sound(int hertz) override {
+  void ToneOn(int hertz) override {
     output_->queue.Push({Clock::now(), hertz});
     output_->Announce();
   }
-  void NoSound() override {
+  void ToneOff() override {
     output_->queue.Push({Clock::now(), 0});
     output_->Announce();
   }

@@ -35,7 +35,7 @@ void ExpectDiceDrawn(const Screen& screen, const Faces& faces) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       Cell expected = kBackdrop;
       for (int die = 1; die <= kDice; ++die) {
-        const int face = faces[static_cast<std::size_t>(die - 1)];
+        const int face = faces[die];
         if (face < 0 || !InsideDie(column, row, die)) continue;
         const auto picture = DiePicture(face);
         expected = {static_cast<std::uint8_t>(picture[static_cast<std::size_t>(

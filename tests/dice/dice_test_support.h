@@ -23,8 +23,6 @@ inline void PrintTo(const Cell& cell, std::ostream* os) {
 
 namespace dalvo::testing {
 
-using Faces = std::array<int, kDice>;
-
 // Rows 0..4 of the picture of `face`, as code page 437 bytes.
 inline std::array<std::string, 5> DiePicture(int face) {
   // Inner rows per face, 'o' a pip; written out by hand, independent of the drawing code.
@@ -63,22 +61,20 @@ inline int FaceShown(const Screen& screen, int die, int base_row) {
 }
 
 inline Faces FacesShown(const Screen& screen, int base_row) {
-  Faces faces{};
-  for (int die = 1; die <= kDice; ++die)
-    faces[static_cast<std::size_t>(die - 1)] = FaceShown(screen, die, base_row);
+  Faces faces;
+  for (int die = 1; die <= kDice; ++die) {
+    faces[die] = static_cast<Integer>(FaceShown(screen, die, base_row));
+  }
   return faces;
 }
 
 inline void SetDice(GameState& state, int player, const Faces& faces) {
-  for (int die = 1; die <= kDice; ++die) {
-    state.Dice[die][player] = static_cast<Integer>(faces[static_cast<std::size_t>(die - 1)]);
-  }
+  for (int die = 1; die <= kDice; ++die) state.Dice[die][player] = faces[die];
 }
 
 inline Faces DiceOf(const GameState& state, int player) {
-  Faces faces{};
-  for (int die = 1; die <= kDice; ++die)
-    faces[static_cast<std::size_t>(die - 1)] = state.Dice[die][player];
+  Faces faces;
+  for (int die = 1; die <= kDice; ++die) faces[die] = state.Dice[die][player];
   return faces;
 }
 

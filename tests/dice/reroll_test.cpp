@@ -38,7 +38,7 @@ class RerollTest : public ::testing::Test {
     for (int die : marked) {
       const int throws = twin.Draw(10) + 4;
       *clicks += throws;
-      for (int i = 0; i < throws; ++i) faces[static_cast<std::size_t>(die - 1)] = twin.Draw(6) + 1;
+      for (int i = 0; i < throws; ++i) faces[die] = static_cast<Integer>(twin.Draw(6) + 1);
     }
     return faces;
   }
@@ -93,7 +93,7 @@ TEST_F(RerollTest, ShowsLabelsAndPromptAndTogglesMarksWithDigits) {
   for (int die = 1; die <= kDice; ++die) ExpectFrame(die, die == 1 || die == 4 ? 0 : 15);
   // The frames leave the pips, white, and the inner cells alone.
   for (int die = 1; die <= kDice; ++die) {
-    const auto picture = DiePicture(kStart[static_cast<std::size_t>(die - 1)]);
+    const auto picture = DiePicture(kStart[die]);
     for (int r = 1; r <= 3; ++r) {
       EXPECT_EQ(RowText(t.screen(), kBaseRow + r, DieColumnFor(die) + 1, 3),
                 picture[static_cast<std::size_t>(r)].substr(1, 3));

@@ -23,19 +23,9 @@
 #include "highscores/high_score_file.h"
 #include "highscores/merge.h"
 #include "state/game.h"
+#include "support/files.h"
 
 namespace dalvo::testing {
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 inline std::set<std::string> Entries(const std::string& directory) {
   std::set<std::string> names;
@@ -71,7 +61,7 @@ inline void FinishGame(Game& game, const std::vector<Entry>& players) {
     game.state.PlayerNames[player] = players[p].name;
     game.state.CombinedTotal[2][player] = static_cast<Integer>(players[p].score);
   }
-  MergeHighScores(game);
+  MergeHighScores(game.state);
 }
 
 // The file form of a table whose first entries are given and the rest empty names and 0.

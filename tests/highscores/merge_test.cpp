@@ -88,7 +88,7 @@ TEST(MergeHighScoresTest, EntersPlayersByScoreWithTiesByCandidateNumber) {
       t.state.CombinedTotal[3][player] =
           static_cast<Integer>(c.players[p].total - c.players[p].total / 2);
     }
-    MergeHighScores(t.game);
+    MergeHighScores(t.state);
     for (std::size_t k = 0; k < c.expected.size(); ++k) {
       const int entry = static_cast<int>(k) + 1;
       EXPECT_EQ(t.state.HighScoreNames[entry].str(), c.expected[k].name) << "entry " << entry;
@@ -110,7 +110,7 @@ TEST(MergeHighScoresTest, NegativeScoresFromAnEditedFileDropOut) {
   t.state.PlayerCount = 1;
   t.state.PlayerNames[1] = "Xena";
   t.state.CombinedTotal[1][1] = 20;
-  MergeHighScores(t.game);
+  MergeHighScores(t.state);
 
   std::vector<Entry> expected = {{"Xena", 20}, {"A", 10}, {"C", 3}};
   for (int entry = 4; entry <= 20; ++entry) expected.push_back({"", 0});       // table entries 4-20

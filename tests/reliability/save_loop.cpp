@@ -50,7 +50,7 @@ int FinishGames(Game& game, const std::string& prefix, int base, int count) {
     state.CombinedTotal[1][1] = static_cast<Integer>(testing::GamePlayerScore(base, g));
     // A game takes a while, which gives the other copy time to save in between.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    MergeHighScores(game);
+    MergeHighScores(game.state);
     SaveHighScores(game);
   }
   return 0;

@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
   const auto throw_dice = [&] {
     for (int click = 0; click < count; ++click) {
       calls.push_back(Clock::now());
-      speaker->Sound(400);
+      speaker->ToneOn(400);
       std::this_thread::sleep_until(Clock::now() + 2ms);
       calls.push_back(Clock::now());
-      speaker->NoSound();
+      speaker->ToneOff();
       std::this_thread::sleep_until(Clock::now() + 50ms);
     }
   };

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/game_state.h"
 #include "terminal/game_pane.h"
 #include "terminal/terminal_looks.h"
 
@@ -90,12 +91,12 @@ inline int Face(const PaneGrid& grid, int die, bool utf8) {
   return -1;
 }
 
-using Faces = std::array<int, 5>;
-using Marks = std::array<bool, 5>;
+// Which dice are marked for the re-roll, die 1 to 5.
+using Marks = OneBased<bool, kDice>;
 
 inline Faces FacesShown(const PaneGrid& grid, bool utf8) {
-  Faces faces{};
-  for (int die = 1; die <= 5; ++die) faces[die - 1] = Face(grid, die, utf8);
+  Faces faces;
+  for (int die = 1; die <= kDice; ++die) faces[die] = static_cast<Integer>(Face(grid, die, utf8));
   return faces;
 }
 
@@ -129,7 +130,7 @@ inline std::string DieLookProblems(const PaneGrid& grid, const std::string& term
                                 std::to_string(row) + ") ";
       if (row > static_cast<int>(grid.size()) || column > static_cast<int>(grid[row - 1].size())) {
         wrong += where + "missing; ";
-      } else if (const PaneCell& cell = grid[row - 1][column - 1]; !SameLook(cell, look, true)) {
+      } else if (const PaneCell& cell = grid[row - 1][column - 1]; !SameLook(cell, look)) {
         wrong += where + "fg " + std::to_string(cell.foreground) + " bg " +
                  std::to_string(cell.background) + " bold " + std::to_string(cell.bold) + "; ";
       }
@@ -142,7 +143,7 @@ inline std::string DiceLookProblems(const PaneGrid& grid, const std::string& ter
                                     const Marks& marks, bool labelled) {
   std::string wrong;
   for (int die = 1; die <= 5; ++die) {
-    wrong += DieLookProblems(grid, term, die, marks[die - 1], labelled);
+    wrong += DieLookProblems(grid, term, die, marks[die], labelled);
   }
   return wrong;
 }
@@ -206,12 +207,15 @@ inline void ExpectCard(const GamePane& pane, const PaneGrid& grid, const CardTex
         << "card row " << row << pane.Dump();
   }
   const std::string& term = pane.terminal().term;
-  EXPECT_EQ(LookMismatches(grid, 44, 1, 33, 1, ExpectedLook(term, 0, 15), ClearsBlanks(term)), "")
+  EXPECT_EQ(LookMismatches(grid, 44, 1, 33, 1, ExpectedLook(term, 0, 15)), "")
       << "card title" << pane.Dump();
+  // Between its texts the card leaves the blanks of the screen's clear, whose foreground is
+  // that of the screen before (cyan after a hand-over).
   const Look yellow = ExpectedLook(term, 14, 0);
-  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow, true), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow, true), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow, true), "") << pane.Dump();
+  const BlankForeground cleared = BlankForeground::kIgnored;
+  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow, cleared), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow, cleared), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow, cleared), "") << pane.Dump();
 }
 
 // ---- The placement highlight.
@@ -285,7 +289,7 @@ inline void ExpectTurnStart(GamePane& pane, const PaneGrid& grid, const std::str
         << counter.text << pane.Dump();
   }
   EXPECT_EQ(GridText(grid, 16, 8, 13), kRollPrompt) << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 8, 16, 13, 1, ExpectedLook(term, 14, 15), true), "")
+  EXPECT_EQ(LookMismatches(grid, 8, 16, 13, 1, ExpectedLook(term, 14, 15)), "")
       << "throw prompt" << pane.Dump();
   ExpectCard(pane, grid, card);
 }
@@ -301,7 +305,7 @@ inline bool ShowsSelection(const GamePane& pane, const PaneGrid& grid, int roll,
          Trimmed(GridText(grid, 12, 32, 3)) == std::to_string(roll) &&
          GridText(grid, 16, 6, static_cast<int>(kReRollPrompt.size())) == kReRollPrompt &&
          LookMismatches(grid, 6, 16, static_cast<int>(kReRollPrompt.size()), 1,
-                        ExpectedLook(pane.terminal().term, 14, 15), true)
+                        ExpectedLook(pane.terminal().term, 14, 15))
              .empty();
 }
 

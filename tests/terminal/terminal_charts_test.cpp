@@ -13,13 +13,12 @@ namespace {
 
 std::unique_ptr<TmuxPane> StartCharts(const std::string& term, const std::string& locale) {
   auto pane = std::make_unique<TmuxPane>(ProgramCommand(ProbeBinary(), "keys", term, locale));
-  EXPECT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  EXPECT_TRUE(pane->AwaitText(24, 1, "ready")) << GridDump(pane->Grid());
   return pane;
 }
 
 // Character c stands at row c / 16 + 1, column 2 (c % 16) + 1 of the probe's chart.
 TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(locale);
     const bool utf8 = std::string(locale) == "C.UTF-8";
@@ -38,34 +37,23 @@ TEST(TerminalChartsTest, EveryCharacterShowsItsGlyphOrAVisibleLookAlike) {
 }
 
 TEST(TerminalChartsTest, EveryColourPairShowsItsColours) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
-  static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  // 256-colour terminals take the 16-colour way; xterm and screen have 8 colours and 64 pairs.
+  // 256-colour terminals take the 16-colour way; xterm and screen have 8 colours.
   for (const char* term : {"tmux-256color", "xterm", "screen", "vt100"}) {
     SCOPED_TRACE(term);
-    const std::string name = term;
     auto pane = StartCharts(term, "C.UTF-8");
     const PaneGrid grid = pane->Grid();
     for (int foreground = 0; foreground < 16; ++foreground) {
       for (int column = 0; column < 9; ++column) {
-        const int background = column == 8 ? 7 : column;  // 15 shows as 7
-        Look wanted{};
-        if (name == "vt100") {
-          wanted = {-1, -1, foreground >= 8, background > 1};  // reversed but on black, blue
-        } else if (name == "xterm" || name == "screen") {
-          wanted = {kCurses[foreground & 7], kCurses[background], foreground >= 8, false};
-        } else {
-          wanted = {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), kCurses[background], false,
-                    false};
-        }
+        const int background = column == 8 ? 15 : column;  // 15 shows as 7
+        const Look wanted = ExpectedLook(term, foreground, background);
         ASSERT_GE(static_cast<int>(grid.size()), foreground + 1) << GridDump(grid);
         ASSERT_GE(grid[foreground].size(), 49u) << GridDump(grid);
         const PaneCell& cell = grid[foreground][40 + column];
         EXPECT_EQ(cell.text, "X");
         EXPECT_TRUE(cell.foreground == wanted.foreground && cell.background == wanted.background &&
                     cell.bold == wanted.bold && cell.reverse == wanted.reverse)
-            << foreground << " on " << (column == 8 ? 15 : background) << ": fg " << cell.foreground
-            << " bg " << cell.background << " bold " << cell.bold << " reverse " << cell.reverse;
+            << foreground << " on " << background << ": fg " << cell.foreground << " bg "
+            << cell.background << " bold " << cell.bold << " reverse " << cell.reverse;
       }
     }
   }

@@ -11,26 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
 namespace dalvo::testing {
 namespace {
 
-#define SKIP_WITHOUT_GAME() \
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
-
 // The game run by sh in a fresh directory, standard input from /dev/null, the outputs caught
 // (standard output sent to `output` when one is given); the directory is left for a look.
-RunResult RunInDirectory(const std::string& directory, const std::string& words,
-                         const std::string& output = "") {
-  return RunProgram({"sh", "-c",
-                     "cd " + ShellQuote(directory) + " && exec " + ShellQuote(GameBinary()) + " " +
-                         words + (output.empty() ? "" : " > " + output)});
+ChildResult RunInDirectory(const std::string& directory, const std::string& words,
+                           const std::string& output = "") {
+  return RunToEnd({"sh", "-c",
+                   "cd " + ShellQuote(directory) + " && exec " + ShellQuote(GameBinary()) + " " +
+                       words + (output.empty() ? "" : " > " + output)});
 }
 
 TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
-  SKIP_WITHOUT_GAME();
   const std::vector<std::string> usage = {
       "Usage: triple-dalvo [WORD...]",
       "dice game for one to four players",
@@ -59,7 +56,7 @@ TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
     SCOPED_TRACE(c.word);
     std::string directory = (std::filesystem::temp_directory_path() / "dalvo-words-XXXXXX");
     ASSERT_NE(mkdtemp(directory.data()), nullptr);
-    const RunResult result = RunInDirectory(directory, c.word);
+    const ChildResult result = RunInDirectory(directory, c.word);
     EXPECT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0) << result.status;
     EXPECT_EQ(result.errors, "");
     if (!c.whole.empty()) {
@@ -71,7 +68,7 @@ TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
     EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << "a terminal control sent";
     EXPECT_TRUE(std::filesystem::is_empty(directory)) << "the score file was made";
     // An answer that cannot be written is no success.
-    const RunResult full = RunInDirectory(directory, c.word, "/dev/full");
+    const ChildResult full = RunInDirectory(directory, c.word, "/dev/full");
     EXPECT_TRUE(WIFEXITED(full.status) && WEXITSTATUS(full.status) == 1) << full.status;
     EXPECT_NE(full.errors, "");
     std::filesystem::remove_all(directory);
@@ -79,7 +76,6 @@ TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
 }
 
 TEST(TerminalCommandLineTest, AnyOtherWordsSortTheDice) {
-  SKIP_WITHOUT_GAME();
   const std::string words[] = {"--help --version", "--version x", "-h", "--HELP", "help", "-"};
   std::vector<std::unique_ptr<TmuxPane>> panes;
   for (const std::string& word : words) {
@@ -91,10 +87,10 @@ TEST(TerminalCommandLineTest, AnyOtherWordsSortTheDice) {
     SCOPED_TRACE(words[index]);
     TmuxPane& pane = *panes[index];
     EXPECT_TRUE(
-        pane.WaitForText(12, 10, "4. Turn the sort dice function OFF (Currently ON).", kTitleWait))
+        pane.AwaitText(12, 10, "4. Turn the sort dice function OFF (Currently ON).", kTitleWait))
         << GridDump(pane.Grid());
     pane.SendKeys({"0"});
-    EXPECT_EQ(pane.WaitForWrappedExit(), 0);
+    EXPECT_EQ(pane.AwaitWrappedExit(), 0);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 
+#include "support/child_process.h"
+#include "support/files.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -24,7 +26,7 @@ std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::st
 void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
   const auto start = std::chrono::steady_clock::now();
   pane.SendKeys({"C-c"});
-  const std::optional<int> status = pane.WaitForWrappedExit();
+  const std::optional<int> status = pane.AwaitWrappedExit();
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(status, 255);
   EXPECT_LT(took, limit) << std::chrono::duration_cast<Millis>(took).count() << " ms";
@@ -32,21 +34,18 @@ void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
 }
 
 TEST(TerminalExitTest, BreakKeyDuringTheTitleDelayEndsAtOnce) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   auto pane = StartWrapped(GameBinary(), "");
-  ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
   ExpectBreakEndsAtOnce(*pane);
 }
 
 TEST(TerminalExitTest, BreakKeyInAKeyAvailableLoopEndsAtOnce) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   auto pane = StartWrapped(ProbeBinary(), "available");
-  ASSERT_TRUE(pane->WaitForText(24, 1, "testing")) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(24, 1, "testing")) << GridDump(pane->Grid());
   ExpectBreakEndsAtOnce(*pane);
 }
 
 TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   const struct {
     int signal_number;
     int status;  // as the shell reports it
@@ -59,9 +58,9 @@ TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
     for (const char* term : {"xterm-256color", "linux"}) {
       SCOPED_TRACE(term);
       auto pane = StartWrapped(GameBinary(), "", term);
-      ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
+      ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
       ASSERT_EQ(kill(pane->ChildPid(), c.signal_number), 0);
-      EXPECT_EQ(pane->WaitForWrappedExit(), c.status);
+      EXPECT_EQ(pane->AwaitWrappedExit(), c.status);
       EXPECT_EQ(pane->NotRestored(), "");
     }
   }
@@ -69,31 +68,27 @@ TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
 
 // With the hang-up signal lost (blocked here), the closed terminal still ends the program.
 TEST(TerminalExitTest, TerminalGoneWithoutASignalEndsTheProgram) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   auto pane = std::make_unique<TmuxPane>(
       "trap '' HUP; " + ProgramCommand(ProbeBinary(), "hangup", "xterm", "C.UTF-8") +
       "; echo $? > status");
-  ASSERT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(24, 1, "ready")) << GridDump(pane->Grid());
   pane->KillServer();
-  EXPECT_EQ(pane->WaitForWrappedExit(Millis(2000)), 128 + SIGHUP);
+  EXPECT_EQ(pane->AwaitWrappedExit(Millis(2000)), 128 + SIGHUP);
 }
 
 // The message comes after the terminal is given back, so it stays readable in the shell.
 TEST(TerminalExitTest, ExitWithAMessageRestoresFirst) {
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
   auto pane = StartWrapped(ProbeBinary(), "fail");
-  ASSERT_TRUE(pane->WaitForText(24, 1, "ready")) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(24, 1, "ready")) << GridDump(pane->Grid());
   pane->SendKeys({"x"});
-  EXPECT_EQ(pane->WaitForWrappedExit(), 7);
+  EXPECT_EQ(pane->AwaitWrappedExit(), 7);
   EXPECT_EQ(pane->NotRestored(), "");
-  EXPECT_TRUE(pane->WaitForText(1, 1, "terminal_probe: failed on purpose"))
-      << GridDump(pane->Grid());
+  EXPECT_TRUE(pane->AwaitText(1, 1, "terminal_probe: failed on purpose")) << GridDump(pane->Grid());
 }
 
 TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   TmuxPane pane(Wrapped(ProgramCommand(GameBinary(), "", "no-such-terminal", "C.UTF-8")));
-  EXPECT_EQ(pane.WaitForWrappedExit(), 1);
+  EXPECT_EQ(pane.AwaitWrappedExit(), 1);
   EXPECT_EQ(pane.NotRestored(), "");
   const PaneGrid grid = pane.Grid();
   const std::string message = "triple-dalvo: cannot use the terminal type \"no-such-terminal\"";
@@ -105,9 +100,8 @@ TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
 }
 
 TEST(TerminalExitTest, WithoutATerminalOneLineAndNonZero) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   // Neither standard input nor output a terminal.
-  const RunResult result = RunProgram({GameBinary()});
+  const ChildResult result = RunToEnd({GameBinary()}, InEnvironment(PaneEnvironment()));
   ASSERT_TRUE(WIFEXITED(result.status));
   EXPECT_EQ(WEXITSTATUS(result.status), 1);
   EXPECT_EQ(result.output, "");
@@ -119,12 +113,11 @@ TEST(TerminalExitTest, WithoutATerminalOneLineAndNonZero) {
     SCOPED_TRACE(redirection);
     TmuxPane pane(
         Wrapped(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8") + redirection));
-    EXPECT_EQ(pane.WaitForWrappedExit(), 1);
+    EXPECT_EQ(pane.AwaitWrappedExit(), 1);
     EXPECT_EQ(pane.NotRestored(), "");
     EXPECT_EQ(GridText(pane.Grid(), 1, 1, 80).substr(0, result.errors.size() - 1),
               result.errors.substr(0, result.errors.size() - 1));
-    std::ifstream out(pane.directory() + "/out.txt");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), "");
+    EXPECT_EQ(ReadBytes(pane.directory() + "/out.txt"), "");
   }
 }
 

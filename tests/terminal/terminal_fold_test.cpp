@@ -21,9 +21,6 @@
 namespace dalvo::testing {
 namespace {
 
-#define SKIP_WITHOUT_GAME() \
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
-
 const Terminal kTerminal{"tmux-256color", "C.UTF-8"};
 
 bool IsRule(std::uint8_t character) {
@@ -62,7 +59,7 @@ class FoldedGame {
   GamePane& pane() { return pane_; }
 
   void Keys(const std::vector<std::string>& keys) {
-    if (ok_) pane_.Keys(keys);
+    if (ok_) pane_.SendKeys(keys);
   }
 
   // Waits for the screen `what`, where `ready` holds, and checks the pane against it; the
@@ -99,7 +96,7 @@ class FoldedGame {
 
   void Quit() {
     if (!ok_) return;
-    EXPECT_EQ(pane_.AwaitExit(), 0) << pane_.Dump();
+    EXPECT_EQ(pane_.AwaitWrappedExit(), 0) << pane_.Dump();
     EXPECT_EQ(pane_.NotRestored(), "");
   }
 
@@ -238,22 +235,20 @@ void WholeGame() {
 }
 
 TEST(TerminalFoldTest, EveryScreenAt80x24ShowsAllItsRowsButOne) {
-  SKIP_WITHOUT_GAME();
   std::thread whole_game([] { WholeGame(); });
   ScreensAndTurns();
   whole_game.join();
 }
 
 TEST(TerminalFoldTest, SizeMessageOutsideTmuxHasNoWordOnIt) {
-  SKIP_WITHOUT_GAME();
   TmuxPane pane(Wrapped("env -u TMUX " + GameCommand(kTerminal)), 80, 23);
-  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) {
+  EXPECT_TRUE(pane.Await([](const PaneGrid& grid) {
     return GridText(grid, 11, 21, 39) == "Please make the window at least 80 x 24" &&
            GridText(grid, 12, 33, 15) == "(it is 80 x 23)";
   })) << GridDump(pane.Grid());
   EXPECT_EQ(GridDump(pane.Grid()).find("tmux"), std::string::npos) << GridDump(pane.Grid());
   pane.SendKeys({"C-c"});
-  EXPECT_EQ(pane.WaitForWrappedExit(), 255);
+  EXPECT_EQ(pane.AwaitWrappedExit(), 255);
 }
 
 }  // namespace

@@ -14,9 +14,6 @@
 namespace dalvo::testing {
 namespace {
 
-#define SKIP_WITHOUT_GAME() \
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
-
 std::unique_ptr<TmuxPane> StartGame(const std::string& term, const std::string& locale,
                                     int width = 80, int height = 25) {
   return std::make_unique<TmuxPane>(Wrapped(ProgramCommand(GameBinary(), "", term, locale)), width,
@@ -41,7 +38,6 @@ long CpuTicks(pid_t pid) {
 // Every terminal type and locale shows the title and the menu legibly in the right colours;
 // the menu's 0 ends the program with status 0 and gives the terminal back.
 TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
-  SKIP_WITHOUT_GAME();
   struct Run {
     std::string term;
     std::string locale;
@@ -56,13 +52,12 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
   for (Run& run : runs) {
     SCOPED_TRACE(run.term + " " + run.locale);
     TmuxPane& pane = *run.pane;
-    ASSERT_TRUE(pane.WaitForText(2, 6, kTitle)) << GridDump(pane.Grid());
-    ASSERT_TRUE(pane.WaitForText(25, 28, kTitlePrompt, kTitleWait)) << GridDump(pane.Grid());
+    ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << GridDump(pane.Grid());
+    ASSERT_TRUE(pane.AwaitText(25, 28, kTitlePrompt, kTitleWait)) << GridDump(pane.Grid());
     PaneGrid grid = pane.Grid();
     EXPECT_EQ(GridText(grid, 10, 6, 52), "A dice game for one to four players at one keyboard.");
     // The title is black on light grey (background 15 shows as 7), every cell of it.
-    const bool cleared = ClearsBlanks(run.term);
-    EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15), cleared), "")
+    EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15)), "")
         << pane.Capture();
     EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 51,24");
     const bool has_alternate_screen = run.term != "linux" && run.term != "vt100";
@@ -72,18 +67,16 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
   for (Run& run : runs) {
     SCOPED_TRACE(run.term + " " + run.locale);
     TmuxPane& pane = *run.pane;
-    ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return ShowsMenu(grid); }))
+    ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return ShowsMenu(grid); }))
         << GridDump(pane.Grid());
-    EXPECT_EQ(LookMismatches(pane.Grid(), 1, 1, 80, 25, ExpectedLook(run.term, 14, 0),
-                             ClearsBlanks(run.term)),
-              "")
+    EXPECT_EQ(LookMismatches(pane.Grid(), 1, 1, 80, 25, ExpectedLook(run.term, 14, 0)), "")
         << pane.Capture();
     EXPECT_EQ(pane.Format("#{cursor_x},#{cursor_y}"), "41,3");
     pane.SendKeys({"4"});
-    EXPECT_TRUE(pane.WaitForText(12, 10, "4. Turn the sort dice function OFF (Currently ON)."))
+    EXPECT_TRUE(pane.AwaitText(12, 10, "4. Turn the sort dice function OFF (Currently ON)."))
         << GridDump(pane.Grid());
     pane.SendKeys({"0"});
-    EXPECT_EQ(pane.WaitForWrappedExit(), 0);
+    EXPECT_EQ(pane.AwaitWrappedExit(), 0);
     EXPECT_EQ(pane.NotRestored(), "");
   }
 }
@@ -93,10 +86,9 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
 // waits with the keys typed meanwhile, and goes on when the window is large enough again. A
 // resize is never a key for the game.
 TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
-  SKIP_WITHOUT_GAME();
   auto pane = StartGame("tmux-256color", "C.UTF-8", 100, 30);
   // Columns 11-90, rows 3-27 of 100 x 30.
-  ASSERT_TRUE(pane->WaitForText(2 + 2, 10 + 6, kTitle)) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(2 + 2, 10 + 6, kTitle)) << GridDump(pane->Grid());
   PaneGrid grid = pane->Grid();
   EXPECT_EQ(LookMismatches(grid, 11, 3, 80, 25, ExpectedLook("tmux-256color", 0, 15)), "")
       << pane->Capture();
@@ -111,25 +103,25 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
 
   // A resize during the title's delay repaints the screen at once, centred anew.
   pane->Resize(120, 40);
-  EXPECT_TRUE(pane->WaitForText(2 + 7, 20 + 6, kTitle)) << GridDump(pane->Grid());
+  EXPECT_TRUE(pane->AwaitText(2 + 7, 20 + 6, kTitle)) << GridDump(pane->Grid());
   EXPECT_EQ(pane->Format("#{cursor_x},#{cursor_y}"), "73,24");
   pane->Resize(100, 30);
 
-  ASSERT_TRUE(pane->WaitForText(27, 38, kTitlePrompt, kTitleWait)) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(27, 38, kTitlePrompt, kTitleWait)) << GridDump(pane->Grid());
   pane->SendKeys({"1"});  // the title's key reaches the menu
-  ASSERT_TRUE(pane->WaitForText(24 + 2, 10 + 10, "Press ANY key for more instructions."))
+  ASSERT_TRUE(pane->AwaitText(24 + 2, 10 + 10, "Press ANY key for more instructions."))
       << GridDump(pane->Grid());
   const std::string first_page = GridText(pane->Grid(), 1 + 2, 11, 80);
 
   // One row short, the page goes on without its blank row 25.
   pane->Resize(80, 24);
-  EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& g) {
+  EXPECT_TRUE(pane->Await([&](const PaneGrid& g) {
     return g.size() == 24 && GridText(g, 1, 1, 80) == first_page &&
            GridText(g, 24, 10, 36) == "Press ANY key for more instructions.";
   })) << GridDump(pane->Grid());
   // Below that, a message, with a word on tmux's status line (the pane runs in tmux).
   pane->Resize(80, 23);
-  EXPECT_TRUE(pane->WaitFor([](const PaneGrid& g) {
+  EXPECT_TRUE(pane->Await([](const PaneGrid& g) {
     return GridText(g, 10, 21, 39) == "Please make the window at least 80 x 24" &&
            GridText(g, 11, 33, 15) == "(it is 80 x 23)" &&
            GridText(g, 13, 23, 36) == "In tmux the status line takes a row:" &&
@@ -137,14 +129,14 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   })) << GridDump(pane->Grid());
   pane->SendKeys({"x"});  // turns the page once the game goes on
   pane->Resize(60, 10);
-  EXPECT_TRUE(pane->WaitFor([](const PaneGrid& g) {
+  EXPECT_TRUE(pane->Await([](const PaneGrid& g) {
     return GridText(g, 3, 11, 39) == "Please make the window at least 80 x 24" &&
            GridText(g, 4, 23, 15) == "(it is 60 x 10)";
   })) << GridDump(pane->Grid());
 
   pane->Resize(80, 25);
   // Page 2, as the resizes never reached the game and the typed key was kept.
-  EXPECT_TRUE(pane->WaitFor([&](const PaneGrid& g) {
+  EXPECT_TRUE(pane->Await([&](const PaneGrid& g) {
     return GridText(g, 1, 1, 80) != first_page &&
            GridText(g, 1, 1, 69) ==
                "Triple Dalvo plays much like the dice game you may know from the box.";
@@ -152,7 +144,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(pane->Format("#{cursor_flag}"), "1");
   pane->SendKeys({"x"});
   pane->SendKeys({"x"});  // page 3, then the menu
-  ASSERT_TRUE(pane->WaitFor([](const PaneGrid& g) { return ShowsMenu(g); }))
+  ASSERT_TRUE(pane->Await([](const PaneGrid& g) { return ShowsMenu(g); }))
       << GridDump(pane->Grid());
   EXPECT_EQ(LookMismatches(pane->Grid(), 1, 1, 80, 25, ExpectedLook("tmux-256color", 14, 0)), "");
 }
@@ -160,16 +152,15 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
 // Waiting for a key or sleeping, the program takes no noticeable CPU time; the break key at
 // the menu's key wait ends it at once with 255.
 TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
-  SKIP_WITHOUT_GAME();
   auto pane = StartGame("tmux-256color", "C.UTF-8");
-  ASSERT_TRUE(pane->WaitForText(2, 6, kTitle)) << GridDump(pane->Grid());
+  ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
   const pid_t pid = pane->ChildPid();
   const long at_title = CpuTicks(pid);
   std::this_thread::sleep_for(Millis(2000));  // measuring a span of time, not waiting
   const long after_title = CpuTicks(pid);
-  ASSERT_TRUE(pane->WaitForText(25, 28, kTitlePrompt, kTitleWait));
+  ASSERT_TRUE(pane->AwaitText(25, 28, kTitlePrompt, kTitleWait));
   pane->SendKeys({"x"});
-  ASSERT_TRUE(pane->WaitFor([](const PaneGrid& g) { return ShowsMenu(g); }));
+  ASSERT_TRUE(pane->Await([](const PaneGrid& g) { return ShowsMenu(g); }));
   const long at_menu = CpuTicks(pid);
   std::this_thread::sleep_for(Millis(2000));
   const long after_menu = CpuTicks(pid);
@@ -180,7 +171,7 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   // The break key at a key wait ends the program at once.
   const auto start = std::chrono::steady_clock::now();
   pane->SendKeys({"C-c"});
-  EXPECT_EQ(pane->WaitForWrappedExit(), 255);
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   EXPECT_LT(std::chrono::steady_clock::now() - start, Millis(100));
   EXPECT_EQ(pane->NotRestored(), "");
 }

@@ -4,7 +4,8 @@
 // shows them as their code page 437 glyphs. Control keys typed into a name are dropped.
 //
 // The game runs under script(1), which logs every byte it writes to its terminal, while tmux
-// shows the screen. The log may hold only what curses itself sends: text, backspace, carriage
+// shows the screen. The log may hold only what the terminal device sends (curses at the start
+// and the end, the game's own writer in between): text, backspace, carriage
 // return, line feed, shift-in, and ESC only as the start of the cursor, attribute and mode
 // sequences below; never BEL, another control byte, a C1 code, an OSC, DCS or reset, or a
 // request that makes the terminal answer.
@@ -13,8 +14,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <string_view>
 
+#include "support/files.h"
 #include "terminal/game_pane.h"
 #include "terminal/play_screens.h"
 #include "terminal/terminal_looks.h"
@@ -75,13 +77,44 @@ std::string TerminalOutput(const std::string& log) {
   return output;
 }
 
-// Where `output` holds anything but text and curses' own controls: the first few faults.
+// A control sequence the terminal device sends: its length (0 for none), whether it is a
+// private mode (ESC [ ?) and its final byte.
+struct DeviceSequence {
+  std::size_t length = 0;
+  bool private_mode = false;
+  char final = 0;
+};
+
+// The sequence that `rest` starts with (at an ESC), looked for in its first 40 bytes. CSI with
+// the finals curses and the writer use for these terminals: moves, erases, inserts, repeats,
+// modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
+// style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore, M reverse
+// index.
+DeviceSequence SequenceAt(std::string_view rest) {
+  rest = rest.substr(0, 40);
+  if (rest.size() >= 2 && rest[1] == '[') {
+    std::size_t at = 2;
+    const bool private_mode = at < rest.size() && rest[at] == '?';
+    if (private_mode) ++at;
+    while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
+    if (at < rest.size() &&
+        std::string_view("@ABCDGHJKPXbcdhlmrt").find(rest[at]) != std::string_view::npos) {
+      return {at + 1, private_mode, rest[at]};
+    }
+    return {};
+  }
+  if (rest.size() >= 3 && (rest[1] == '(' || rest[1] == ')') &&
+      (rest[2] == '0' || rest[2] == 'B')) {
+    return {3, false, rest[2]};
+  }
+  if (rest.size() >= 2 && std::string_view("=>78M").find(rest[1]) != std::string_view::npos) {
+    return {2, false, rest[1]};
+  }
+  return {};
+}
+
+// Where `output` holds anything but text and the device's own controls: the first few faults.
 std::string ControlProblems(const std::string& output, bool utf8) {
-  // CSI with the finals curses uses for these terminals: moves, erases, inserts, repeats,
-  // modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
-  // style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore.
-  static const std::regex kCsi(R"(\x1b\[(\??)[0-9;]*([@ABCDGHJKPXbcdhlmrt]))");
-  static const std::regex kShort(R"(\x1b([()][0B]|[=>78M]))");
   std::string wrong;
   int faults = 0;
   auto fault = [&](std::size_t at, const std::string& what) {
@@ -93,15 +126,12 @@ std::string ControlProblems(const std::string& output, bool utf8) {
   for (std::size_t at = 0; at < output.size();) {
     const unsigned char byte = static_cast<unsigned char>(output[at]);
     if (byte == 0x1B) {
-      std::smatch match;
-      const std::string rest = output.substr(at, 40);
-      if (std::regex_search(rest, match, kCsi, std::regex_constants::match_continuous)) {
-        if (match[2] == "c" && match[1] != "?") fault(at, "a request to the terminal");
-        at += static_cast<std::size_t>(match.length(0));
-      } else if (std::regex_search(rest, match, kShort, std::regex_constants::match_continuous)) {
-        at += static_cast<std::size_t>(match.length(0));
+      const DeviceSequence sequence = SequenceAt(std::string_view(output).substr(at));
+      if (sequence.length > 0) {
+        if (sequence.final == 'c' && !sequence.private_mode) fault(at, "a request to the terminal");
+        at += sequence.length;
       } else {
-        fault(at, "an escape sequence curses does not send");
+        fault(at, "an escape sequence the device does not send");
         ++at;
       }
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -136,26 +166,18 @@ std::string ControlProblems(const std::string& output, bool utf8) {
   return wrong;
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
 // The top twenty with the names of the file, then a name typed with control keys, a turn's
 // screen and the way out; then the terminal output.
 void ShowNames(const Terminal& terminal) {
   const std::string game = GameCommand(terminal);
   // The game waits for a line on the terminal, so the file is in place before it starts.
   GamePane pane(terminal, Wrapped("read _; script -q -f -e -c " + ShellQuote(game) + " raw.log"));
-  {
-    std::ofstream file(pane.directory() + "/3dviscor.dat", std::ios::binary);
-    file << ScoreFile();
-  }
+  WriteBytes(pane.directory() + "/3dviscor.dat", ScoreFile());
   const std::string alerts = "#{window_bell_flag} #{pane_title}";
   const std::string before = pane.Format(alerts);
-  pane.Keys({"Enter"});
+  pane.SendKeys({"Enter"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
-  pane.Keys({"3"});
+  pane.SendKeys({"3"});
   ASSERT_TRUE(pane.AwaitText(24, 20, "Press the ENTER key to proceed", kTitleWait)) << pane.Dump();
   const PaneGrid& table = pane.last();
   EXPECT_EQ(GridText(table, 1, 1, 40), "T H E  T O P  T W E N T Y  S C O R E R S") << pane.Dump();
@@ -168,40 +190,39 @@ void ShowNames(const Terminal& terminal) {
         << pane.Dump();
     EXPECT_EQ(Trimmed(GridText(table, row, 27, 54)), "") << pane.Dump();
     EXPECT_EQ(Trimmed(GridText(table, row + 1, 1, 80)), "") << pane.Dump();
-    EXPECT_EQ(LookMismatches(table, 1, row, 26, 1, ExpectedLook(terminal.term, 14, 0), true), "")
+    EXPECT_EQ(LookMismatches(table, 1, row, 26, 1, ExpectedLook(terminal.term, 14, 0)), "")
         << pane.Dump();
   }
 
   // The top twenty's closing key is the menu's choice: play, one player.
-  pane.Keys({"2"});
+  pane.SendKeys({"2"});
   ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ")) << pane.Dump();
-  pane.Keys({"1"});
+  pane.SendKeys({"1"});
   ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1 ")) << pane.Dump();
   // BEL, tab and other control keys that mean nothing to the terminal's line settings.
-  pane.Keys({"Z", "C-a", "o", "C-g", "e", "Tab", "C-b", "C-d", "C-e", "C-f", "C-k", "C-l", "C-n",
-             "C-p", "C-t", "C-_", "y"});
+  pane.SendKeys({"Z", "C-a", "o", "C-g", "e", "Tab", "C-b", "C-d", "C-e", "C-f", "C-k", "C-l",
+                 "C-n", "C-p", "C-t", "C-_", "y"});
   ASSERT_TRUE(pane.AwaitText(12, 38, "Zoey")) << pane.Dump();
   EXPECT_EQ(Trimmed(GridText(pane.last(), 12, 38, 43)), "Zoey") << pane.Dump();
-  pane.Keys({"Enter"});
+  pane.SendKeys({"Enter"});
   ASSERT_TRUE(pane.AwaitText(16, 8, kRollPrompt)) << pane.Dump();
   EXPECT_EQ(GridText(pane.last(), 6, 1, 5), "Zoey ") << pane.Dump();
-  pane.Keys({"x"});
+  pane.SendKeys({"x"});
   ASSERT_TRUE(pane.AwaitText(16, 6, kReRollPrompt)) << pane.Dump();
-  pane.Keys({"Escape"});
+  pane.SendKeys({"Escape"});
   ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return ShowsMenu(grid); })) << pane.Dump();
-  pane.Keys({"0"});
-  ASSERT_EQ(pane.AwaitExit(), 0) << pane.Dump();
+  pane.SendKeys({"0"});
+  ASSERT_EQ(pane.AwaitWrappedExit(), 0) << pane.Dump();
 
   EXPECT_EQ(pane.Format(alerts), before) << "a bell rang or the title changed";
-  const std::string output = TerminalOutput(FileText(pane.directory() + "/raw.log"));
+  const std::string output = TerminalOutput(ReadBytes(pane.directory() + "/raw.log"));
   EXPECT_GT(output.size(), 2000u);
   EXPECT_EQ(ControlProblems(output, pane.utf8()), "");
   // The file is only read: an abandoned game saves nothing.
-  EXPECT_EQ(FileText(pane.directory() + "/3dviscor.dat"), ScoreFile());
+  EXPECT_EQ(ReadBytes(pane.directory() + "/3dviscor.dat"), ScoreFile());
 }
 
 TEST(TerminalInjectionTest, NamesNeverReachTheTerminalAsControlCharacters) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
   PlayAtOnce(EveryTerminal(), ShowNames);
 }

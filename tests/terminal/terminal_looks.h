@@ -46,32 +46,30 @@ struct Look {
 // show bright foregrounds as colours 8-15, 8 colours as bold, vt100 (no colours) shows bright
 // foregrounds bold and backgrounds other than black and blue reversed.
 inline Look ExpectedLook(const std::string& term, int foreground, int background) {
-  static const int kCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int back = kCurses[background & 7];
+  static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int back = kAnsi[background & 7];
   if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) > 1};
   if (term.find("256color") != std::string::npos) {
-    return {kCurses[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
+    return {kAnsi[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
   }
-  return {kCurses[foreground & 7], back, foreground >= 8, false};
+  return {kAnsi[foreground & 7], back, foreground >= 8, false};
 }
 
-// Terminals where curses clears runs of blanks instead of writing them: those that clear with
-// the current background, and vt100 without colours. tmux captures no cleared cell past a
-// line's last written one, nor a cleared cell's foreground or bold, which no blank shows.
-inline bool ClearsBlanks(const std::string& term) {
-  return term == "xterm" || term == "xterm-256color" || term == "linux" || term == "vt100";
-}
+// Whether a blank's foreground and bold, which do not show, are compared too.
+enum class BlankForeground { kCompared, kIgnored };
 
-inline bool SameLook(const PaneCell& cell, const Look& look, bool blank_may_differ) {
-  const bool unseen = blank_may_differ && cell.text == " ";
+inline bool SameLook(const PaneCell& cell, const Look& look,
+                     BlankForeground blanks = BlankForeground::kCompared) {
+  const bool unseen = blanks == BlankForeground::kIgnored && cell.text == " ";
   return (cell.foreground == look.foreground || unseen) && cell.background == look.background &&
          (cell.bold == look.bold || unseen) && cell.reverse == look.reverse;
 }
 
-// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`.
-// With `cleared_cells`, missing cells and the foreground and bold of blanks are not compared.
+// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`; a
+// cell the pane does not hold is a mismatch, as the game writes every cell it shows.
 inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int width, int height,
-                                  const Look& look, bool cleared_cells = false) {
+                                  const Look& look,
+                                  BlankForeground blanks = BlankForeground::kCompared) {
   std::ostringstream wrong;
   int count = 0;
   for (int r = row; r < row + height; ++r) {
@@ -79,11 +77,10 @@ inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int
       const bool captured =
           r <= static_cast<int>(grid.size()) && c <= static_cast<int>(grid[r - 1].size());
       if (!captured) {
-        if (cleared_cells) continue;
         return "cell (" + std::to_string(c) + "," + std::to_string(r) + ") is missing";
       }
       const PaneCell& cell = grid[r - 1][c - 1];
-      if (!SameLook(cell, look, cleared_cells)) {
+      if (!SameLook(cell, look, blanks)) {
         if (count++ < 3) {
           wrong << "(" << c << "," << r << ") '" << cell.text << "' fg " << cell.foreground
                 << " bg " << cell.background << " bold " << cell.bold << " reverse " << cell.reverse

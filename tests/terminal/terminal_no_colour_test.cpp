@@ -14,9 +14,6 @@
 namespace dalvo::testing {
 namespace {
 
-#define SKIP_WITHOUT_GAME() \
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
-
 const Terminal kTerminal{"xterm-256color", "C.UTF-8"};
 
 struct Attributes {
@@ -41,7 +38,7 @@ class Game {
         trace_(pane_.directory() + "/shows"),
         look_term_(std::move(look_term)) {}
 
-  void Keys(const std::vector<std::string>& keys) { pane_.Keys(keys); }
+  void Keys(const std::vector<std::string>& keys) { pane_.SendKeys(keys); }
   bool Shows(const std::string& what, const std::function<bool(const ShownModel&)>& ready,
              Millis timeout = kStepWait) {
     std::string why;
@@ -64,7 +61,6 @@ class Game {
 };
 
 TEST(TerminalNoColourTest, NoColourDrawsWithoutColoursAndKeepsEveryStateVisible) {
-  SKIP_WITHOUT_GAME();
   Game plain("1", "vt100");
   Game coloured("", kTerminal.term);
   Game* const games[] = {&plain, &coloured};
@@ -102,7 +98,7 @@ TEST(TerminalNoColourTest, NoColourDrawsWithoutColoursAndKeepsEveryStateVisible)
   ASSERT_TRUE(step({"x"}, "Bob's re-roll", text(6, 16, "Select Dice to re-roll")));
   ASSERT_TRUE(step({"Escape"}, "the menu", text(10, 4, "Enter the number of your choice:")));
   for (Game* game : games) game->Keys({"0"});
-  for (Game* game : games) EXPECT_EQ(game->pane().AwaitExit(), 0);
+  for (Game* game : games) EXPECT_EQ(game->pane().AwaitWrappedExit(), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,10 @@ std::string GridDump(const PaneGrid& grid);
 
 using Millis = std::chrono::milliseconds;
 
-// The path of the game (DALVO_BINARY) or of the probe program; empty when unknown.
+// How long one step of a program may take to show: a throw's animation lasts up to 1.4 s.
+inline constexpr Millis kStepWait(5000);
+
+// The paths of the game and of the probe program, as built with the tests.
 std::string GameBinary();
 std::string ProbeBinary();
 
@@ -49,11 +53,17 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 // the program.
 std::string Wrapped(const std::string& command);
 
+// The environment of the tests without the tmux and locale variables, and LC_ALL=C.UTF-8:
+// what tmux (which reads and captures UTF-8) and the programs run beside it get.
+std::vector<std::string> PaneEnvironment();
+
 class TmuxPane {
  public:
   // Starts `command` (run by sh) in a new `width` x `height` pane that stays when it ends,
-  // in a fresh temporary directory.
-  explicit TmuxPane(const std::string& command, int width = 80, int height = 25);
+  // in a fresh temporary directory. With a `turn`, every tmux command of the pane holds it,
+  // so that panes polled from several threads at once take turns.
+  explicit TmuxPane(const std::string& command, int width = 80, int height = 25,
+                    std::mutex* turn = nullptr);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
@@ -64,40 +74,44 @@ class TmuxPane {
   void KillServer();  // the terminal goes away
 
   std::string Capture();
-  PaneGrid Grid() { return ParseCapture(Capture()); }
+  // A capture, kept as last().
+  PaneGrid Grid();
   std::string Format(const std::string& format);  // display-message -p
   pid_t PanePid();
   // The program's pid: the pane's process, or its only child when that is a wrapping shell.
   pid_t ChildPid();
   const std::string& directory() const { return directory_; }
 
-  // Polls the pane until `ready` holds; false after `timeout`.
-  bool WaitFor(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = Millis(3000));
-  bool WaitForText(int row, int column, const std::string& text, Millis timeout = Millis(3000));
+  // Polls the pane until `ready` holds on two captures alike, one right after the other, so
+  // that no check reads a screen that the terminal has only half drawn; false after
+  // `timeout`. The polls thin out during a long wait (the title's), which leaves the
+  // processors to the other tests.
+  bool Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
+  bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait);
+  // Polls the pane as fast as tmux answers until `ready` holds on one capture, for a test
+  // that times how soon something shows or only waits for it to arrive before going on;
+  // false after `timeout`.
+  bool AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
   // The exit status of the pane's process once it has ended, none after `timeout`.
-  std::optional<int> WaitForExit(Millis timeout = Millis(3000));
+  std::optional<int> AwaitExit(Millis timeout = kStepWait);
   // For a Wrapped() command: the program's exit status, none after `timeout`.
-  std::optional<int> WaitForWrappedExit(Millis timeout = Millis(3000));
+  std::optional<int> AwaitWrappedExit(Millis timeout = kStepWait);
   // For a Wrapped() command that has ended: what differs from a terminal given back
   // (alternate screen off, cursor visible, keypad mode off, the terminal modes as before).
   std::string NotRestored();
 
- private:
-  std::string Tmux(std::vector<std::string> args, int* status = nullptr);
+  // The screen last captured, for a failure's message.
+  const PaneGrid& last() const { return last_; }
+  std::string Dump() const { return "\n" + GridDump(last_); }
 
+ private:
+  std::string Tmux(std::vector<std::string> args);
+
+  std::mutex* turn_;
   std::string socket_;
   std::string socket_path_;
   std::string directory_;
+  PaneGrid last_;
 };
-
-struct RunResult {
-  int status = -1;  // as from waitpid
-  std::string output;
-  std::string errors;
-};
-
-// Runs `argv` (PATH searched) with standard input from /dev/null and the outputs caught, in
-// the environment of the tests without the locale and tmux variables, and LC_ALL=C.UTF-8.
-RunResult RunProgram(const std::vector<std::string>& argv);
 
 }  // namespace dalvo::testing

@@ -11,15 +11,13 @@
 #include <iterator>
 #include <numeric>
 
+#include "support/files.h"
 #include "terminal/game_pane.h"
 #include "terminal/play_screens.h"
 #include "terminal/terminal_looks.h"
 
 namespace dalvo::testing {
 namespace {
-
-#define SKIP_WITHOUT_GAME() \
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
 
 // One pane's game, step by step. A step that waits in vain fails the test and turns every
 // later step into nothing, so one fault is reported once and not as a cascade of timeouts.
@@ -33,7 +31,7 @@ class Player {
 
   // Waits for `ready`; on a timeout reports `what`, `explain` of the screen and the screen,
   // and stops the game.
-  bool Await(const std::function<bool(const PaneGrid&)>& ready, const std::string& what,
+  bool Reach(const std::function<bool(const PaneGrid&)>& ready, const std::string& what,
              const Explain& explain = nullptr, Millis timeout = kStepWait) {
     if (!ok_) return false;
     if (!pane_.Await(ready, timeout)) {
@@ -43,25 +41,25 @@ class Player {
     }
     return ok_;
   }
-  bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait) {
-    return Await(
+  bool ReachText(int row, int column, const std::string& text, Millis timeout = kStepWait) {
+    return Reach(
         [&](const PaneGrid& grid) {
           return GridText(grid, row, column, static_cast<int>(text.size())) == text;
         },
         "\"" + text + "\"", nullptr, timeout);
   }
   void Keys(const std::vector<std::string>& keys) {
-    if (ok_) pane_.Keys(keys);
+    if (ok_) pane_.SendKeys(keys);
   }
 
   // From the title to the first turn's screen of players named `names`.
   void EnterPlayers(const std::vector<std::string>& names) {
-    AwaitText(2, 6, kTitle);
+    ReachText(2, 6, kTitle);
     Keys({"2"});  // waits for the menu behind the title's delay
-    AwaitText(10, 10, "How many Players ", kTitleWait);
+    ReachText(10, 10, "How many Players ", kTitleWait);
     Keys({std::to_string(names.size())});
     for (std::size_t player = 1; player <= names.size(); ++player) {
-      AwaitText(10 + 2 * static_cast<int>(player), 10,
+      ReachText(10 + 2 * static_cast<int>(player), 10,
                 "Enter the name of player #" + std::to_string(player) + " ");
       Keys({names[player - 1], "Enter"});
     }
@@ -69,7 +67,7 @@ class Player {
 
   // Waits for the screen of `name`'s turn and checks it.
   void StartTurn(const std::string& name, int turn, const CardText& card) {
-    if (Await(
+    if (Reach(
             [&](const PaneGrid& grid) {
               return GridText(grid, 16, 8, 13) == kRollPrompt &&
                      GridText(grid, 6, 1, static_cast<int>(name.size())) == name &&
@@ -83,7 +81,7 @@ class Player {
   // Any key throws; returns the faces thrown, shown in the first re-roll's selection.
   Faces Throw() {
     Keys({"x"});
-    AwaitSelection(1, {}, "the first re-roll");
+    ReachSelection(1, {}, "the first re-roll");
     return FacesShown(pane_.last(), pane_.utf8());
   }
 
@@ -91,7 +89,7 @@ class Player {
   void Mark(const std::vector<std::string>& dice, int roll, const Faces& faces,
             const Marks& marks) {
     Keys(dice);
-    if (AwaitSelection(roll, marks, "the marks " + MarksText(marks))) {
+    if (ReachSelection(roll, marks, "the marks " + MarksText(marks))) {
       EXPECT_EQ(FacesText(FacesShown(pane_.last(), pane_.utf8())), FacesText(faces));
     }
   }
@@ -103,22 +101,22 @@ class Player {
     const bool last = roll == 3;
     if (last) {
       // The labels are gone and the placement has begun.
-      Await(
+      Reach(
           [&](const PaneGrid& grid) {
             return Trimmed(GridText(grid, 12, 32, 3)) == "3" &&
                    GridText(grid, 16, 1, 42) == kPlacePrompt;
           },
           "roll 3 and the placement");
     } else {
-      AwaitSelection(roll, {}, "roll " + std::to_string(roll));
+      ReachSelection(roll, {}, "roll " + std::to_string(roll));
     }
     if (!ok_) return faces;
     const PaneGrid& grid = pane_.last();
     const Faces now = FacesShown(grid, pane_.utf8());
     EXPECT_TRUE(AllThrown(now)) << pane_.Dump();
-    for (int die = 0; die < 5; ++die) {
+    for (int die = 1; die <= kDice; ++die) {
       if (!marks[die]) {
-        EXPECT_EQ(now[die], faces[die]) << "die " << die + 1 << pane_.Dump();
+        EXPECT_EQ(now[die], faces[die]) << "die " << die << pane_.Dump();
       }
     }
     if (last) {
@@ -126,7 +124,7 @@ class Player {
         EXPECT_EQ(DieFrameProblems(grid, die, pane_.utf8(), false), "") << pane_.Dump();
       }
       EXPECT_EQ(DiceLookProblems(grid, term(), {}, false), "") << pane_.Dump();
-      EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, ExpectedLook(term(), 0, 15), true), "")
+      EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, ExpectedLook(term(), 0, 15)), "")
           << "placement prompt" << pane_.Dump();
       // The first highlight, black on light grey, is on cell 1.
       EXPECT_EQ(CellsText(GreyCells(grid, term())), CellsText(CellPlace(1))) << pane_.Dump();
@@ -137,9 +135,9 @@ class Player {
   // One arrow, in the given encoding; the highlight must move to `cell`, and only there.
   void Arrow(char direction, bool application, int cell) {
     if (!ok_) return;
-    pane_.Hex(ArrowBytes(direction, application));
+    pane_.SendHex(ArrowBytes(direction, application));
     const std::string encoding = application ? "ESC O " : "ESC [ ";
-    Await([&](const PaneGrid& grid) { return GreyCells(grid, term()) == CellPlace(cell); },
+    Reach([&](const PaneGrid& grid) { return GreyCells(grid, term()) == CellPlace(cell); },
           "the highlight on cell " + std::to_string(cell) + " after " + encoding + direction,
           [&](const PaneGrid& grid) {
             return "highlighted: " + CellsText(GreyCells(grid, term())) + "\n";
@@ -150,10 +148,10 @@ class Player {
   // the hand-over prompt waits.
   void PlaceAndHandOver(const std::string& name, const CardText& card) {
     Keys({"Enter"});
-    if (!AwaitText(16, 1, kHandOver)) return;
+    if (!ReachText(16, 1, kHandOver)) return;
     const PaneGrid& grid = pane_.last();
     const Look cyan = ExpectedLook(term(), 3, 0);
-    EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, cyan, true), "") << "hand-over" << pane_.Dump();
+    EXPECT_EQ(LookMismatches(grid, 1, 16, 42, 1, cyan), "") << "hand-over" << pane_.Dump();
     EXPECT_EQ(GridText(grid, 6, 1, static_cast<int>(name.size())), name) << pane_.Dump();
     EXPECT_EQ(LookMismatches(grid, 1, 6, static_cast<int>(name.size()), 1, cyan), "")
         << "name" << pane_.Dump();
@@ -165,16 +163,16 @@ class Player {
   // back.
   void AbandonAndQuit() {
     Keys({"Escape"});
-    Await([](const PaneGrid& grid) { return ShowsMenu(grid); }, "the menu");
+    Reach([](const PaneGrid& grid) { return ShowsMenu(grid); }, "the menu");
     Keys({"0"});
     if (!ok_) return;
-    EXPECT_EQ(pane_.AwaitExit(), 0) << pane_.Dump();
+    EXPECT_EQ(pane_.AwaitWrappedExit(), 0) << pane_.Dump();
     EXPECT_EQ(pane_.NotRestored(), "");
   }
 
  private:
-  bool AwaitSelection(int roll, const Marks& marks, const std::string& what) {
-    return Await([&](const PaneGrid& grid) { return ShowsSelection(pane_, grid, roll, marks); },
+  bool ReachSelection(int roll, const Marks& marks, const std::string& what) {
+    return Reach([&](const PaneGrid& grid) { return ShowsSelection(pane_, grid, roll, marks); },
                  what,
                  [&](const PaneGrid& grid) {
                    std::string wrong = "faces " + FacesText(FacesShown(grid, pane_.utf8())) + "\n";
@@ -195,7 +193,7 @@ class Player {
   bool ok_ = true;
 };
 
-int Sum(const Faces& faces) {
+int FaceTotal(const Faces& faces) {
   return std::accumulate(faces.begin(), faces.end(), 0);
 }
 
@@ -215,7 +213,7 @@ void PlayTwoTurns(const Terminal& terminal) {
   player.Mark({"1", "5"}, 2, faces, {true, false, false, false, true});
   faces = player.ReRoll(faces, {true, false, false, false, true}, 3);
   for (int cell = 2; cell <= 13; ++cell) player.Arrow('B', cell % 2 == 1, cell);
-  const int chance = Sum(faces);
+  const int chance = FaceTotal(faces);
   ann.Put(53, 20, Field(chance, 2, true));
   ann.Put(52, 22, Field(chance, 3, false));  // bottom total
   ann.Put(52, 24, Field(chance, 3, false));  // combined: column 1 counts once
@@ -255,64 +253,53 @@ void PlayTwoTurns(const Terminal& terminal) {
 }
 
 TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
-  SKIP_WITHOUT_GAME();
   PlayAtOnce(EveryTerminal(), PlayTwoTurns);
 }
 
 // Milliseconds from ESC to the menu on the screen, polled as fast as tmux answers.
 long MillisToMenu(GamePane& pane) {
   const auto start = std::chrono::steady_clock::now();
-  pane.Keys({"Escape"});
-  while (!ShowsMenu(pane.Grid())) {
-    if (std::chrono::steady_clock::now() - start > kStepWait) {
-      ADD_FAILURE() << "no menu" << pane.Dump();
-      break;
-    }
-  }
+  pane.SendKeys({"Escape"});
+  EXPECT_TRUE(pane.AwaitFirst([](const PaneGrid& grid) { return ShowsMenu(grid); }))
+      << "no menu" << pane.Dump();
   return static_cast<long>(
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
 }
 
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
 // 100 ms of the key, and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
-  SKIP_WITHOUT_GAME();
   GamePane pane({"xterm-256color", "C.UTF-8"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   const std::string scores = pane.directory() + "/3dviscor.dat";
-  const std::string table = FileText(scores);
+  const std::string table = ReadBytes(scores);
   ASSERT_FALSE(table.empty());  // created at start
-  pane.Keys({"2"});
+  pane.SendKeys({"2"});
   for (int reroll = 1; reroll <= 2; ++reroll) {
     SCOPED_TRACE("re-roll " + std::to_string(reroll));
     ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
-    pane.Keys({"1"});
+    pane.SendKeys({"1"});
     ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1 ")) << pane.Dump();
-    pane.Keys({"Eve", "Enter"});
+    pane.SendKeys({"Eve", "Enter"});
     ASSERT_TRUE(pane.AwaitText(16, 8, kRollPrompt)) << pane.Dump();
-    pane.Keys({"x"});
+    pane.SendKeys({"x"});
     ASSERT_TRUE(pane.AwaitText(16, 6, kReRollPrompt)) << pane.Dump();
     if (reroll == 2) {
-      pane.Keys({"Enter"});
+      pane.SendKeys({"Enter"});
       ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
     }
-    pane.Keys({"3"});  // a marked die: its frame turns black
+    pane.SendKeys({"3"});  // a marked die: its frame turns black
     ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
       return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
     })) << pane.Dump();
     const long took = MillisToMenu(pane);
     EXPECT_LT(took, 100) << took << " ms";
-    EXPECT_EQ(FileText(scores), table);
-    if (reroll == 1) pane.Keys({"2"});
+    EXPECT_EQ(ReadBytes(scores), table);
+    if (reroll == 1) pane.SendKeys({"2"});
   }
-  pane.Keys({"0"});
-  EXPECT_EQ(pane.AwaitExit(), 0);
-  EXPECT_EQ(FileText(scores), table);
+  pane.SendKeys({"0"});
+  EXPECT_EQ(pane.AwaitWrappedExit(), 0);
+  EXPECT_EQ(ReadBytes(scores), table);
 }
 
 }  // namespace

@@ -23,13 +23,15 @@
 namespace {
 
 using dalvo::Console;
+using dalvo::kBlack;
+using dalvo::kLightGrey;
 
 constexpr int kKeysRow = 22;
 constexpr int kStatusRow = 24;
 
 // Row r (1-16), column 2c-1 (c 1-16) holds character (r-1)*16 + (c-1).
 void DrawCharacterChart(Console& console) {
-  console.SetColours(7, 0);
+  console.SetColours(kLightGrey, kBlack);
   for (int code = 0; code < 256; ++code) {
     console.PlaceCursor(2 * (code % 16) + 1, code / 16 + 1);
     console.WriteChar(static_cast<std::uint8_t>(code));
@@ -45,11 +47,11 @@ void DrawColourChart(Console& console) {
       console.WriteAt(41 + (background == 15 ? 8 : background), foreground + 1, "X");
     }
   }
-  console.SetColours(7, 0);
+  console.SetColours(kLightGrey, kBlack);
 }
 
 void Status(Console& console, std::string_view text) {
-  console.SetColours(7, 0);
+  console.SetColours(kLightGrey, kBlack);
   console.WriteAt(1, kStatusRow, std::string(text) + std::string(80 - text.size() - 1, ' '));
 }
 

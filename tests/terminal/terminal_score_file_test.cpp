@@ -49,7 +49,6 @@ void Sparse(const std::string& path, off_t size) {
 }
 
 TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
@@ -64,7 +63,7 @@ TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto pane = StartWithScoreFile(c.make);
-    EXPECT_EQ(pane->WaitForWrappedExit(Millis(1000)), 107);
+    EXPECT_EQ(pane->AwaitWrappedExit(Millis(1000)), 107);
     EXPECT_EQ(pane->NotRestored(), "");
     const std::string message =
         "triple-dalvo: cannot use 3dviscor.dat in " + pane->directory() + c.refusal;
@@ -106,7 +105,7 @@ void ExpectEndingsAtOnce(const LargeCase& c) {
     }
     const auto start = std::chrono::steady_clock::now();
     ending.send(pane);
-    const std::optional<int> status = pane.WaitForWrappedExit();
+    const std::optional<int> status = pane.AwaitWrappedExit();
     const auto took = std::chrono::steady_clock::now() - start;
     const auto took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
     std::printf("%s, %s: ended in %.1f ms\n", c.what, ending.what, took_us / 1000.0);
@@ -117,7 +116,6 @@ void ExpectEndingsAtOnce(const LargeCase& c) {
 }
 
 TEST(TerminalScoreFileTest, LargeFilesLetTheGameEndAtOnce) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   const LargeCase cases[] = {
       {"1 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{1} << 30); }, false},
       {"name line of 100 MiB",
@@ -132,7 +130,6 @@ TEST(TerminalScoreFileTest, LargeFilesLetTheGameEndAtOnce) {
 // Another program holds the file locked (as a save of another copy would, for ever): the
 // load waits for it in the kernel, and the endings still end the wait.
 TEST(TerminalScoreFileTest, AFileLockedByAnotherProgramLetsTheGameEndAtOnce) {
-  if (GameBinary().empty()) GTEST_SKIP() << "DALVO_BINARY is not set";
   std::vector<int> locks;
   ExpectEndingsAtOnce({"locked file",
                        [&](const std::string& path) {

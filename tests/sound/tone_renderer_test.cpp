@@ -1,3 +1,5 @@
+#include "sound/tone_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "sound/sound_runs.h"
-#include "sound/tone_renderer.h"
 
 namespace dalvo {
 namespace {

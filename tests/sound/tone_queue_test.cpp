@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "sound/tone_queue.h"
+
+#include <gtest/gtest.h>
 
 namespace dalvo {
 namespace {

@@ -1,10 +1,11 @@
 // Whole games from the title to the top-twenty table, played through the keyboard alone.
+#include "flow/program.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <sstream>
 
-#include "flow/program.h"
 #include "highscores/file_support.h"
 #include "scorecard/totals.h"
 #include "support/autoplayer.h"

@@ -1,9 +1,12 @@
-// A turn's steps through the keyboard: abandoning with ESC, the hand-over between players,
-// and the pause after the last turn.
+// A turn's steps through the keyboard: the first throw, abandoning with ESC, the hand-over
+// between players, and the pause after the last turn.
+#include "flow/turns.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "flow/program.h"
-#include "flow/turns.h"
 #include "highscores/file_support.h"
 #include "support/autoplayer.h"
 
@@ -27,6 +30,37 @@ std::string TableFile() {
 // Title key 2 plays at once; one player named Ann; the throw; then `keys`.
 std::string OnePlayerGameThen(const std::string& keys) {
   return "21Ann\r\r" + keys;
+}
+
+// The key that throws starts 6 to 11 frames of the dice, a click each, 52 ms apart; every
+// count comes up over a few seeds.
+TEST(TurnSequence, FirstThrowSoundsSixToElevenEvenlyPacedClicks) {
+  std::set<int> seen;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    TestGame t(seed);
+    t.state.PlayerCount = 1;
+    t.state.PlayerNames[1] = "Ann";
+    t.device.Type("x");
+    EXPECT_THROW(PlayGame(t.game), ScriptExhausted);  // waiting in the first re-roll
+    EXPECT_EQ(RowText(t.device.LastShown(), 16, 6, 22), "Select Dice to re-roll");
+    const auto& tones = t.device.Tones();
+    const int clicks = t.device.ClicksSounded();
+    ASSERT_GE(clicks, 6);
+    ASSERT_LE(clicks, 11);
+    seen.insert(clicks);
+    ASSERT_EQ(tones.size(), static_cast<std::size_t>(2 * clicks));
+    for (int k = 0; k < clicks; ++k) {
+      const ToneEvent& on = tones[static_cast<std::size_t>(2 * k)];
+      const ToneEvent& off = tones[static_cast<std::size_t>(2 * k + 1)];
+      EXPECT_EQ(on.hertz, 400);
+      EXPECT_EQ(on.at, TimePoint{} + milliseconds(52 * k));
+      EXPECT_EQ(off.hertz, 0);
+      EXPECT_EQ(off.at, TimePoint{} + milliseconds(52 * k + 2));
+    }
+    EXPECT_EQ(t.device.Elapsed(), milliseconds(52 * clicks));
+  }
+  EXPECT_EQ(seen, (std::set<int>{6, 7, 8, 9, 10, 11}));
 }
 
 TEST(TurnSequence, EscapeInEitherReRollAbandonsTheGameAndSavesNothing) {

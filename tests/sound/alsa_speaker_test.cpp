@@ -1,9 +1,6 @@
 // The speaker end to end, through ALSA's own `file` device: each run is a process of its own
 // with an ALSA configuration written here (ALSA reads it once per process).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,8 @@
 #include <vector>
 
 #include "sound/sound_runs.h"
+#include "support/child_process.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -27,24 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ChildResult;
+using testing::ReadBytes;
 using testing::SoundRuns;
 
 constexpr int kClicks = 8;
 constexpr double kClickMs = 52.0;  // 2 ms of tone and 50 ms of silence
 constexpr std::int64_t kFramesPerMs = 48;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-  std::chrono::milliseconds took{};  // the whole process, start to exit
-  std::chrono::milliseconds cpu{};   // processor time it used
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SoundOutputTest : public ::testing::Test {
  protected:
@@ -72,8 +60,8 @@ class SoundOutputTest : public ::testing::Test {
 
   // Runs the clicking helper with `config` as ALSA's whole configuration, plus `settings`, in
   // an environment without the caller's sound and SSH settings.
-  Outcome Run(const std::string& config, std::vector<std::string> settings,
-              const char* mode = "exit") {
+  ChildResult Run(const std::string& config, std::vector<std::string> settings,
+                  const char* mode = "exit") {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
@@ -84,48 +72,15 @@ class SoundOutputTest : public ::testing::Test {
     }
     environment.push_back("ALSA_CONFIG_PATH=" + (dir_ / config).string());
     environment.insert(environment.end(), settings.begin(), settings.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const fs::path out = dir_ / "out.txt";
-    const fs::path err = dir_ / "err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = DALVO_SOUND_CLICKS;
-    std::string count = std::to_string(kClicks);
-    std::string how = mode;
-    char* argv[] = {program.data(), count.data(), how.data(), nullptr};
-
-    Outcome outcome;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return outcome;
-    }
-    rusage usage{};
-    wait4(pid, &outcome.status, 0, &usage);
-    outcome.cpu = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec));
-    outcome.took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    outcome.out = ReadAll(out);
-    outcome.err = ReadAll(err);
-    return outcome;
+    return testing::RunToEnd({DALVO_SOUND_CLICKS, std::to_string(kClicks), mode},
+                             testing::InEnvironment(environment));
   }
 
   // The run ended normally, printed nothing on standard error, and sound slowed none of it.
-  static void ExpectUndisturbed(const Outcome& outcome) {
-    ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");
-    const double clicks_ms = std::atof(outcome.out.c_str()) / 1000.0;
+  static void ExpectUndisturbed(const ChildResult& outcome) {
+    ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    const double clicks_ms = std::atof(outcome.output.c_str()) / 1000.0;
     EXPECT_NEAR(clicks_ms, kClicks * kClickMs, 0.1 * kClicks * kClickMs);
     // 300 ms of waiting for the device, the clicks, then a prompt exit.
     EXPECT_LT(outcome.took.count() - 300 - clicks_ms, 500) << "the exit was held up";
@@ -134,7 +89,7 @@ class SoundOutputTest : public ::testing::Test {
   }
 
   std::vector<std::int16_t> Captured() const {
-    const std::string bytes = ReadAll(capture_);
+    const std::string bytes = ReadBytes(capture_);
     std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
     std::copy(bytes.begin(), bytes.begin() + samples.size() * sizeof(std::int16_t),
               reinterpret_cast<char*>(samples.data()));
@@ -145,8 +100,8 @@ class SoundOutputTest : public ::testing::Test {
   // calls and as far from the one before as the calls were, to a millisecond (the calls take
   // their own time stamps, a moment after the helper's, and that moment grows under load).
   // Says what differs, or nothing.
-  std::string ClickMismatch(const Outcome& outcome) const {
-    std::istringstream calls(outcome.out);
+  std::string ClickMismatch(const ChildResult& outcome) const {
+    std::istringstream calls(outcome.output);
     long long total = 0;
     calls >> total;
     const auto runs = SoundRuns(Captured());
@@ -161,7 +116,7 @@ class SoundOutputTest : public ::testing::Test {
     for (std::size_t i = 0; i < runs.size(); ++i) {
       double on = 0;
       double off = 0;
-      if (!(calls >> on >> off)) return "the helper's calls are missing: " + outcome.out;
+      if (!(calls >> on >> off)) return "the helper's calls are missing: " + outcome.output;
       const double length = runs[i].length * kSampleMicros;
       if (std::abs(length - (off - on)) > kToleranceMicros || runs[i].length < 2 * kFramesPerMs) {
         wrong << "click " << i << " lasts " << length << " us, its calls " << off - on << "; ";
@@ -187,9 +142,9 @@ class SoundOutputTest : public ::testing::Test {
   // Runs the helper until its capture matches its calls, at most three times: a machine loaded
   // by other tests may starve the sound thread (which then drops the overdue sound) or the
   // helper between its time stamp and its call.
-  Outcome RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
-                                 std::string& mismatch) {
-    Outcome outcome;
+  ChildResult RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
+                                     std::string& mismatch) {
+    ChildResult outcome;
     for (int attempt = 0; attempt < 3; ++attempt) {
       fs::remove(capture_);
       outcome = Run("capture.conf", settings, mode);
@@ -207,7 +162,7 @@ TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) 
   for (const char* mode : {"exit", "destroy"}) {
     SCOPED_TRACE(mode);
     std::string mismatch;
-    const Outcome outcome = RunUntilTheClicksMatch({}, mode, mismatch);
+    const ChildResult outcome = RunUntilTheClicksMatch({}, mode, mismatch);
     ExpectUndisturbed(outcome);
     EXPECT_EQ(mismatch, "");
   }
@@ -232,7 +187,7 @@ TEST_F(SoundOutputTest, SettingsChooseWhetherToPlay) {
     SCOPED_TRACE(::testing::PrintToString(c.settings));
     if (c.plays) {
       std::string mismatch;
-      const Outcome outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
+      const ChildResult outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
       ExpectUndisturbed(outcome);
       EXPECT_EQ(mismatch, "");
     } else {

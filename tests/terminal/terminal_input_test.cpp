@@ -12,9 +12,6 @@
 namespace dalvo::testing {
 namespace {
 
-#define SKIP_WITHOUT_PROBE() \
-  if (ProbeBinary().empty()) GTEST_SKIP() << "the probe program is not built";
-
 constexpr int kKeysRow = 22;
 
 std::string KeysLine(const PaneGrid& grid) {
@@ -34,7 +31,7 @@ std::unique_ptr<TmuxPane> StartProbe(const std::string& mode, const std::string&
                                      const std::string& escdelay = "25") {
   auto pane =
       std::make_unique<TmuxPane>(ProgramCommand(ProbeBinary(), mode, term, locale, escdelay));
-  EXPECT_TRUE(pane->WaitFor([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
+  EXPECT_TRUE(pane->Await([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
       << GridDump(pane->Grid());
   return pane;
 }
@@ -44,13 +41,13 @@ std::unique_ptr<TmuxPane> StartProbe(const std::string& mode, const std::string&
 void ExpectCodesBetweenMarkers(TmuxPane& pane, const std::function<void()>& send,
                                const std::string& codes, bool pushed_out = false) {
   pane.SendKeys({"x"});
-  ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }))
+  ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }))
       << KeysLine(pane.Grid());
   send();
   pane.SendKeys({"y"});
   const std::string expected =
       (pushed_out ? "" : "120 ") + codes + (codes.empty() ? "" : " ") + "121";
-  EXPECT_TRUE(pane.WaitFor([&](const PaneGrid& grid) { return LineEndsWith(grid, expected); }))
+  EXPECT_TRUE(pane.Await([&](const PaneGrid& grid) { return LineEndsWith(grid, expected); }))
       << KeysLine(pane.Grid());
 }
 
@@ -92,7 +89,6 @@ const KeyCase kKeyCases[] = {
 
 // Every key, in each terminal type and locale, gives its codes and nothing else.
 TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
-  SKIP_WITHOUT_PROBE();
   for (const char* term : {"xterm", "tmux-256color", "linux", "vt100"}) {
     for (const char* locale : {"C.UTF-8", "C"}) {
       const bool utf8 = std::string(locale) == "C.UTF-8";
@@ -119,7 +115,6 @@ TEST(TerminalKeyInputTest, KeysGiveTheirGameCodes) {
 // "é", 0xFF, a lone continuation byte, a lone lead byte and NUL make none in either locale; a
 // UTF-8 "é" makes one where the locale is UTF-8.
 TEST(TerminalKeyInputTest, BytesThatMakeNoKeyAreIgnored) {
-  SKIP_WITHOUT_PROBE();
   const struct {
     std::vector<std::string> bytes;
     std::string utf8_code;  // its key in a UTF-8 locale, "" for none
@@ -158,10 +153,10 @@ TEST(TerminalKeyInputTest, BytesThatMakeNoKeyAreIgnored) {
 // Milliseconds from sending `key` until `codes` ends the keys row.
 long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
   pane.SendKeys({"x"});
-  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }));
+  EXPECT_TRUE(pane.Await([](const PaneGrid& grid) { return LineEndsWith(grid, "120"); }));
   const auto start = std::chrono::steady_clock::now();
   pane.SendKeys({key});
-  EXPECT_TRUE(pane.WaitFor([&](const PaneGrid& grid) {
+  EXPECT_TRUE(pane.AwaitFirst([&](const PaneGrid& grid) {
     return LineEndsWith(grid, "120 " + codes);
   })) << KeysLine(pane.Grid());
   return static_cast<long>(
@@ -170,7 +165,6 @@ long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
 
 // ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY.
 TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) {
-  SKIP_WITHOUT_PROBE();
   auto pane = StartProbe("keys", "xterm", "C.UTF-8");
   // The fastest of a few tries: a loaded machine may delay any one of them.
   long fastest = 1000;
@@ -188,28 +182,26 @@ TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) 
 // After Ctrl-Z and fg the terminal is back in keypad mode, and the first arrow in either
 // encoding is an arrow, not a false ESC.
 TEST(TerminalKeyInputTest, ArrowsAfterSuspendAndResume) {
-  SKIP_WITHOUT_PROBE();
   TmuxPane pane("env -i PATH=/usr/bin:/bin TERM=xterm PS1='$ ' bash --norc --noprofile -i");
-  ASSERT_TRUE(pane.WaitForText(1, 1, "$ ")) << GridDump(pane.Grid());
+  ASSERT_TRUE(pane.AwaitText(1, 1, "$ ")) << GridDump(pane.Grid());
   pane.SendKeys({ProgramCommand(ProbeBinary(), "keys", "xterm", "C.UTF-8"), "Enter"});
-  ASSERT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
+  ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
       << GridDump(pane.Grid());
   EXPECT_EQ(pane.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
   for (int round = 0; round < 2; ++round) {
     pane.SendKeys({"C-z"});
-    ASSERT_TRUE(pane.WaitFor([&](const PaneGrid&) {
-      return pane.Format("#{alternate_on}") == "0";
-    })) << GridDump(pane.Grid());
+    ASSERT_TRUE(pane.Await([&](const PaneGrid&) { return pane.Format("#{alternate_on}") == "0"; }))
+        << GridDump(pane.Grid());
     EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "0");
     pane.SendKeys({"fg", "Enter"});
-    ASSERT_TRUE(pane.WaitFor([&](const PaneGrid& grid) {
+    ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
       return pane.Format("#{alternate_on}") == "1" && KeysLine(grid).rfind("keys:", 0) == 0;
     })) << GridDump(pane.Grid());
     const std::vector<std::string> arrow = round == 0 ? std::vector<std::string>{"1b", "5b", "41"}
                                                       : std::vector<std::string>{"1b", "4f", "41"};
     pane.SendHex(arrow);
     pane.SendKeys({"y"});
-    EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) { return LineEndsWith(grid, "0 72 121"); }))
+    EXPECT_TRUE(pane.Await([](const PaneGrid& grid) { return LineEndsWith(grid, "0 72 121"); }))
         << KeysLine(pane.Grid());
     EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "1");
   }
@@ -218,12 +210,11 @@ TEST(TerminalKeyInputTest, ArrowsAfterSuspendAndResume) {
 // Keys typed during a delay wait; key-available tests and more delays take none of them, and
 // each is read once, in the order typed.
 TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder) {
-  SKIP_WITHOUT_PROBE();
   TmuxPane pane(ProgramCommand(ProbeBinary(), "queue", "tmux-256color", "C.UTF-8"));
-  ASSERT_TRUE(pane.WaitForText(24, 1, "typing now")) << GridDump(pane.Grid());
+  ASSERT_TRUE(pane.AwaitText(24, 1, "typing now")) << GridDump(pane.Grid());
   pane.SendKeys({"a", "b", "Up", "c", "é", "Enter"});
-  ASSERT_TRUE(pane.WaitForText(24, 1, "reading", Millis(5000))) << GridDump(pane.Grid());
-  EXPECT_TRUE(pane.WaitFor([](const PaneGrid& grid) {
+  ASSERT_TRUE(pane.AwaitText(24, 1, "reading", Millis(5000))) << GridDump(pane.Grid());
+  EXPECT_TRUE(pane.Await([](const PaneGrid& grid) {
     return KeysLine(grid) == "keys: 97 98 0 72 99 130 13";
   })) << KeysLine(pane.Grid());
 }
@@ -231,9 +222,8 @@ TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder)
 // Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
 // 2 ms with drawing between them (the beat is the sum of the delays).
 TEST(TerminalKeyInputTest, DelaysAreAccurate) {
-  SKIP_WITHOUT_PROBE();
   TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
-  ASSERT_TRUE(pane.WaitForText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
+  ASSERT_TRUE(pane.AwaitText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
   const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
   std::istringstream line(text);
   std::string label;

@@ -1,0 +1,306 @@
+#include "terminal/terminal_pane.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/child_process.h"
+
+extern char** environ;
+
+namespace dalvo::testing {
+
+namespace {
+
+// One SGR sequence's parameters applied to `cell`.
+void ApplySgr(const std::string& parameters, PaneCell& cell) {
+  std::vector<int> values;
+  std::stringstream stream(parameters);
+  std::string item;
+  while (std::getline(stream, item, ';')) values.push_back(item.empty() ? 0 : std::stoi(item));
+  if (values.empty()) values.push_back(0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int value = values[i];
+    if (value == 0) {
+      cell = PaneCell{};
+    } else if (value == 1) {
+      cell.bold = true;
+    } else if (value == 22) {
+      cell.bold = false;
+    } else if (value == 7) {
+      cell.reverse = true;
+    } else if (value == 27) {
+      cell.reverse = false;
+    } else if (value >= 30 && value <= 37) {
+      cell.foreground = value - 30;
+    } else if (value >= 90 && value <= 97) {
+      cell.foreground = value - 90 + 8;
+    } else if (value == 39) {
+      cell.foreground = -1;
+    } else if (value >= 40 && value <= 47) {
+      cell.background = value - 40;
+    } else if (value >= 100 && value <= 107) {
+      cell.background = value - 100 + 8;
+    } else if (value == 49) {
+      cell.background = -1;
+    } else if ((value == 38 || value == 48) && i + 2 < values.size() && values[i + 1] == 5) {
+      (value == 38 ? cell.foreground : cell.background) = values[i + 2];
+      i += 2;
+    } else if ((value == 38 || value == 48) && i + 4 < values.size() && values[i + 1] == 2) {
+      i += 4;  // direct colours are not used
+    }
+  }
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead >> 5) == 0x6) return 2;
+  if ((lead >> 4) == 0xE) return 3;
+  if ((lead >> 3) == 0x1E) return 4;
+  return 1;
+}
+
+std::string FreshDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-pane-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+std::vector<std::string> PaneEnvironment() {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (variable.rfind("TMUX", 0) == 0 || variable.rfind("LC_", 0) == 0 ||
+        variable.rfind("LANG=", 0) == 0) {
+      continue;
+    }
+    variables.push_back(variable);
+  }
+  variables.push_back("LC_ALL=C.UTF-8");
+  return variables;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+PaneGrid ParseCapture(const std::string& capture) {
+  PaneGrid grid(1);
+  PaneCell current;
+  for (std::size_t i = 0; i < capture.size();) {
+    const char c = capture[i];
+    if (c == '\033' && i + 1 < capture.size() && capture[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
+      if (end < capture.size() && capture[end] == 'm') {
+        ApplySgr(capture.substr(i + 2, end - i - 2), current);
+      }
+      i = end + 1;
+    } else if (c == '\033') {
+      i += 2;  // other escapes carry no cell
+    } else if (c == '\n') {
+      grid.emplace_back();
+      ++i;
+    } else {
+      const std::size_t length = Utf8Length(static_cast<unsigned char>(c));
+      PaneCell cell = current;
+      cell.text = capture.substr(i, length);
+      grid.back().push_back(cell);
+      i += length;
+    }
+  }
+  if (grid.back().empty()) grid.pop_back();
+  return grid;
+}
+
+std::string GridText(const PaneGrid& grid, int row, int column, int length) {
+  std::string text;
+  if (row < 1 || row > static_cast<int>(grid.size())) return text;
+  const auto& cells = grid[static_cast<std::size_t>(row - 1)];
+  for (int c = column; c < column + length && c <= static_cast<int>(cells.size()); ++c) {
+    text += cells[static_cast<std::size_t>(c - 1)].text;
+  }
+  return text;
+}
+
+std::string GridDump(const PaneGrid& grid) {
+  std::string dump;
+  for (std::size_t row = 0; row < grid.size(); ++row) {
+    dump += GridText(grid, static_cast<int>(row + 1), 1, 1000) + "|\n";
+  }
+  return dump;
+}
+
+std::string GameBinary() {
+  return DALVO_GAME;
+}
+
+std::string ProbeBinary() {
+  return DALVO_PROBE;
+}
+
+std::string ProgramCommand(const std::string& program, const std::string& args,
+                           const std::string& term, const std::string& locale,
+                           const std::string& escdelay) {
+  return "env TERM=" + term + " LC_ALL=" + locale + " LANG=" + locale + " ESCDELAY=" + escdelay +
+         " " + ShellQuote(program) + (args.empty() ? "" : " " + args);
+}
+
+std::string Wrapped(const std::string& command) {
+  return "ulimit -c 0; trap : INT; stty -g > before; " + command +
+         "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
+}
+
+TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex* turn)
+    : turn_(turn) {
+  static std::atomic<int> counter{0};
+  socket_ = "dalvo-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+  directory_ = FreshDirectory();
+  Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-x",
+        std::to_string(width), "-y", std::to_string(height), "-c", directory_, command});
+  socket_path_ = Format("#{socket_path}");
+}
+
+TmuxPane::~TmuxPane() {
+  KillServer();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+  // tmux does not always remove its socket when the server is killed.
+  if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
+}
+
+std::string TmuxPane::Tmux(std::vector<std::string> args) {
+  args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  std::unique_lock<std::mutex> lock;
+  if (turn_ != nullptr) lock = std::unique_lock(*turn_);
+  return RunToEnd(args, InEnvironment(PaneEnvironment())).output;
+}
+
+void TmuxPane::SendKeys(const std::vector<std::string>& keys) {
+  std::vector<std::string> args = {"send-keys", "-t", "0"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Tmux(args);
+}
+
+void TmuxPane::SendHex(const std::vector<std::string>& bytes) {
+  std::vector<std::string> args = {"send-keys", "-t", "0", "-H"};
+  args.insert(args.end(), bytes.begin(), bytes.end());
+  Tmux(args);
+}
+
+void TmuxPane::Resize(int width, int height) {
+  Tmux({"resize-window", "-t", "0", "-x", std::to_string(width), "-y", std::to_string(height)});
+}
+
+void TmuxPane::KillServer() {
+  Tmux({"kill-server"});
+}
+
+std::string TmuxPane::Capture() {
+  return Tmux({"capture-pane", "-t", "0", "-p", "-e", "-N"});
+}
+
+PaneGrid TmuxPane::Grid() {
+  last_ = ParseCapture(Capture());
+  return last_;
+}
+
+std::string TmuxPane::Format(const std::string& format) {
+  std::string value = Tmux({"display-message", "-t", "0", "-p", format});
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+pid_t TmuxPane::PanePid() {
+  return static_cast<pid_t>(std::atoi(Format("#{pane_pid}").c_str()));
+}
+
+pid_t TmuxPane::ChildPid() {
+  const pid_t pane = PanePid();
+  std::ifstream children("/proc/" + std::to_string(pane) + "/task/" + std::to_string(pane) +
+                         "/children");
+  pid_t child = 0;
+  return children >> child ? child : pane;
+}
+
+bool TmuxPane::Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout) {
+  const auto start = std::chrono::steady_clock::now();
+  PaneGrid previous;
+  for (;;) {
+    const bool holds = ready(Grid());
+    if (holds && last_ == previous) return true;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (waited > timeout) return false;
+    previous = last_;
+    // A screen that holds is captured again at once to confirm it.
+    if (!holds) std::this_thread::sleep_for(waited < Millis(1500) ? Millis(10) : Millis(100));
+  }
+}
+
+bool TmuxPane::AwaitText(int row, int column, const std::string& text, Millis timeout) {
+  return Await(
+      [&](const PaneGrid& grid) {
+        return GridText(grid, row, column, static_cast<int>(text.size())) == text;
+      },
+      timeout);
+}
+
+bool TmuxPane::AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Millis timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!ready(Grid())) {
+    if (std::chrono::steady_clock::now() > end) return false;
+  }
+  return true;
+}
+
+// The status files are polled every 5 ms: the tests that time an exit read them.
+std::optional<int> TmuxPane::AwaitExit(Millis timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    // The pane may show dead before its status is known.
+    const std::string status = Format("#{?pane_dead,#{pane_dead_status},}");
+    if (!status.empty()) return std::atoi(status.c_str());
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(Millis(5));
+  }
+}
+
+std::optional<int> TmuxPane::AwaitWrappedExit(Millis timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::ifstream file(directory_ + "/status");
+    int status = 0;
+    if (file >> status) return status;
+    if (std::chrono::steady_clock::now() > end) return std::nullopt;
+    std::this_thread::sleep_for(Millis(5));
+  }
+}
+
+std::string TmuxPane::NotRestored() {
+  std::string wrong;
+  const std::string flags = Format("#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}");
+  if (flags != "0 1 0") wrong += "alternate, cursor, keypad flags are " + flags + "; ";
+  auto read = [this](const char* name) {
+    std::ifstream file(directory_ + "/" + name);
+    std::string text;
+    std::getline(file, text);
+    return text;
+  };
+  if (read("before").empty() || read("before") != read("after")) {
+    wrong += "terminal modes " + read("before") + " became " + read("after");
+  }
+  return wrong;
+}
+
+}  // namespace dalvo::testing
