@@ -38,7 +38,6 @@ TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 
-
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
 # run ten times slower there).
 test-sanitize:
