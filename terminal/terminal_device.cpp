@@ -1,6 +1,7 @@
 #include "terminal/terminal_device.h"
 
 #include <langinfo.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -86,9 +87,12 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   wnoutrefresh(stdscr);
   doupdate();
   InstallSignalHandlers(ResetString(), writer_->HandBackBytes());
+  // Without it the waits fall back to poll's relative timeout, which may end a little late.
+  timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
 }
 
 TerminalSession::~TerminalSession() {
+  if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
     HandBackToCurses();
     endwin();

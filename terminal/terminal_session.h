@@ -7,6 +7,7 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <poll.h>
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,10 @@ class TerminalSession final : public Device {
   Wake WaitForInput(std::optional<TimePoint> deadline);
   // Waits for a signal until `deadline`; returns whether one came.
   bool WaitForSignal(TimePoint deadline);
+  // poll on the first `count` of `descriptors` until one is ready or `deadline` (none: no end)
+  // has come, through the timer, in the slot after them; returns what poll does, 0 at the
+  // deadline.
+  int PollUntil(struct pollfd* descriptors, int count, std::optional<TimePoint> deadline);
   // After a wait and the read that followed: ends the program when the terminal has gone away.
   void NoteWake(Wake wake, bool read_any);
 
@@ -73,6 +78,7 @@ class TerminalSession final : public Device {
   bool message_shown_ = false;  // true => the size message is on the terminal
   KeyQueue held_;               // keys read while the game could not take them
   int empty_reads_ = 0;         // readable input that gave nothing, so many times running
+  int timer_ = -1;              // a timerfd, set to each wait's absolute deadline; -1: none
 };
 
 }  // namespace dalvo
