@@ -14,7 +14,7 @@
 namespace dalvo {
 
 bool TerminalSession::TooSmall() const {
-  return LINES < kScreenRows || COLS < kScreenColumns;
+  return rows_ < kScreenRows || columns_ < kScreenColumns;
 }
 
 void TerminalSession::Show(const Screen& screen) {
@@ -25,16 +25,16 @@ void TerminalSession::Show(const Screen& screen) {
 }
 
 void TerminalSession::Paint(const Screen& screen) {
-  const int top = (LINES - kScreenRows) / 2;
-  const int left = (COLS - kScreenColumns) / 2;
+  const int top = (rows_ - kScreenRows) / 2;
+  const int left = (columns_ - kScreenColumns) / 2;
   const bool full = repaint_ || !shown_valid_;
   if (full) {
-    writer_->Reset(LINES, COLS);
+    writer_->Reset(rows_, columns_);
     // Around a centred screen the terminal is black.
-    writer_->Blank(0, 0, top, COLS);
+    writer_->Blank(0, 0, top, columns_);
     writer_->Blank(top, 0, kScreenRows, left);
-    writer_->Blank(top, left + kScreenColumns, kScreenRows, COLS - left - kScreenColumns);
-    writer_->Blank(top + kScreenRows, 0, LINES - top - kScreenRows, COLS);
+    writer_->Blank(top, left + kScreenColumns, kScreenRows, columns_ - left - kScreenColumns);
+    writer_->Blank(top + kScreenRows, 0, rows_ - top - kScreenRows, columns_);
   }
   writer_->Update(full ? nullptr : &shown_, screen, top, left);
   Send();
@@ -48,15 +48,15 @@ void TerminalSession::ShowSizeMessage() {
   const std::string lines[] = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
           std::to_string(kScreenRows),
-      "(it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
+      "(it is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ")",
   };
   curs_set(0);
-  writer_->Reset(LINES, COLS);
-  writer_->Blank(0, 0, LINES, COLS);
-  const int top = std::max(0, LINES / 2 - 1);
+  writer_->Reset(rows_, columns_);
+  writer_->Blank(0, 0, rows_, columns_);
+  const int top = std::max(0, rows_ / 2 - 1);
   for (int index = 0; index < 2; ++index) {
     const int length = static_cast<int>(lines[index].size());
-    writer_->Text(top + index, std::max(0, (COLS - length) / 2), lines[index]);
+    writer_->Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
   }
   Send();
   message_shown_ = true;

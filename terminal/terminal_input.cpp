@@ -2,7 +2,6 @@
 // keys), the signal pipe, and a timer set to the wait's absolute deadline, which ends it on
 // time (a relative poll timeout ends up to 0.1 % late, 6 ms on the 6 s title).
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -47,10 +46,7 @@ void TerminalSession::ServiceSignals() {
 }
 
 void TerminalSession::AfterResizeOrResume(bool resumed) {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);  // its KEY_RESIZE is dropped by the key decoding
-  }
+  ReadWindowSize();
   // After a stop the terminal may have left keypad mode; curses still thinks it is on.
   if (resumed) keypad(pad_, TRUE);
   clearok(curscr, TRUE);

@@ -21,7 +21,8 @@ namespace dalvo {
 
 class TerminalSession final : public Device {
  public:
-  TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker);
+  // Starts the terminal, then the speaker (OpenSpeaker).
+  explicit TerminalSession(bool utf8);
   ~TerminalSession() override;
 
   void Show(const Screen& screen) override;
@@ -49,7 +50,9 @@ class TerminalSession final : public Device {
   // Input and events.
   // Exits on a pending exit signal; takes note of a resize or a resume.
   void ServiceSignals();
-  // Follows a resize or resume: curses learns the size, the screen is repainted in full.
+  // Takes the window's size from the terminal into rows_ and columns_, and tells curses.
+  void ReadWindowSize();
+  // Follows a resize or resume: the size is read again, the screen is repainted in full.
   void AfterResizeOrResume(bool resumed);
   // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
   void PauseWhileTooSmall();
@@ -72,6 +75,8 @@ class TerminalSession final : public Device {
   bool utf8_;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;
+  int rows_ = 0;  // the window's size, read by the game, not curses'
+  int columns_ = 0;
   Screen shown_;                // what the terminal shows while it is large enough
   bool shown_valid_ = false;    // false => nothing shown yet
   bool repaint_ = true;         // true => the next paint redraws every cell
