@@ -30,11 +30,9 @@ void TerminalSession::Paint(const Screen& screen) {
   const bool full = repaint_ || !shown_valid_;
   if (full) {
     writer_->Reset(rows_, columns_);
-    // Around a centred screen the terminal is black.
-    writer_->Blank(0, 0, top, columns_);
-    writer_->Blank(top, 0, kScreenRows, left);
-    writer_->Blank(top, left + kScreenColumns, kScreenRows, columns_ - left - kScreenColumns);
-    writer_->Blank(top + kScreenRows, 0, rows_ - top - kScreenRows, columns_);
+    // Around a centred screen the terminal is black: all of it is blanked first, in one
+    // erase where the terminal can, and the screen drawn on that.
+    writer_->Blank(0, 0, rows_, columns_);
   }
   writer_->Update(full ? nullptr : &shown_, screen, top, left);
   Send();
