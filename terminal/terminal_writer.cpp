@@ -57,6 +57,23 @@ TerminalWriter::TerminalWriter(TerminalStrings strings, ColourMode mode, bool ut
   // Where blanks are erased, an erased one keeps no foreground or bold, so none of them need
   // one; elsewhere every blank is written, in its own colours.
   loose_blanks_ = strings_.back_colour_erase || mode_ == ColourMode::kNone;
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      looks_[foreground * 8 + background] = LookOf(mode_, foreground, background);
+    }
+  }
+}
+
+const std::string& TerminalWriter::Counted(Counting which, int count) {
+  // tiparm is slow beside the rest of a change, and the same few counts come again and again.
+  std::vector<std::string>& cache = counted_[which];
+  if (count >= static_cast<int>(cache.size())) cache.resize(static_cast<std::size_t>(count) + 1);
+  std::string& text = cache[static_cast<std::size_t>(count)];
+  if (text.empty()) {
+    const std::string* formats[] = {&strings_.hpa, &strings_.cuf, &strings_.ech};
+    text = Parameterised(*formats[which], count);
+  }
+  return text;
 }
 
 void TerminalWriter::Reset(int row_count, int column_count) {
@@ -101,7 +118,7 @@ void TerminalWriter::Blank(int top, int left, int height, int width) {
             if (!erasable || strings_.ech.empty()) return false;
             MoveTo({row, first_column}, std::nullopt);
             PenFor(blank, black);
-            out_ += Parameterised(strings_.ech, end_column - first_column);
+            out_ += Counted(kEch, end_column - first_column);
             return true;
           },
       });
@@ -184,11 +201,11 @@ void TerminalWriter::MoveTo(Position at, std::optional<std::string_view> between
   if (cursor_ == at) return;
   std::string best = Placement(at);
   if (cursor_ && cursor_->row == at.row) {
-    Keep(best, Parameterised(strings_.hpa, at.column));
+    Keep(best, Counted(kHpa, at.column));
     const int distance = at.column - cursor_->column;
     if (distance > 0) {
       if (distance == 1) Keep(best, strings_.cuf1);
-      Keep(best, Parameterised(strings_.cuf, distance));
+      Keep(best, Counted(kCuf, distance));
       if (between && between->size() < best.size()) best = *between;
     }
   }
@@ -249,11 +266,6 @@ void TerminalWriter::SetPlain() {
   if (look_ && *look_ == CellLook{}) return;
   out_ += look_ && strings_.ansi_attributes ? "\x1b[m" : strings_.sgr0;
   look_ = CellLook{};
-}
-
-TerminalWriter::Visible TerminalWriter::Shows(std::uint8_t character, const CellLook& look) const {
-  if (!blank_glyph_[character] || !loose_blanks_) return {character, look};
-  return {' ', {-1, look.background, false, look.reverse}};
 }
 
 bool TerminalWriter::Erasable(const Visible& visible) const {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "terminal/terminal_colours.h"
@@ -121,8 +122,17 @@ class TerminalWriter {
   std::string Placement(Position at) const;
   // `colour` (ANSI order) as setaf and setab number it.
   int Numbered(int colour) const;
+  // hpa, cuf or ech for `count` ("" where the terminal has none).
+  enum Counting { kHpa, kCuf, kEch };
+  const std::string& Counted(Counting which, int count);
+  const CellLook& Look(const Cell& cell) const {
+    return looks_[(cell.foreground & 15) * 8 + (cell.background & 7)];
+  }
 
-  Visible Shows(std::uint8_t character, const CellLook& look) const;
+  Visible Shows(std::uint8_t character, const CellLook& look) const {
+    if (!blank_glyph_[character] || !loose_blanks_) return {character, look};
+    return {' ', {-1, look.background, false, look.reverse}};
+  }
   // A blank of which only the background and reverse video count.
   bool Loose(const Visible& visible) const { return loose_blanks_ && visible.character == ' '; }
   // Whether an erase can leave a cell showing `visible`, and the attributes that make it so.
@@ -144,7 +154,8 @@ class TerminalWriter {
   bool Need(int row, int column) const;
   void DrawRows(const Frame& frame, int end_row);
   bool DrawWithErasedBottom(const Frame& frame);
-  bool DrawOnWipedTerminal(const Frame& frame);
+  // (Not tried where it cannot cost less than `to_beat` bytes.)
+  bool DrawOnWipedTerminal(const Frame& frame, std::size_t to_beat);
   void DrawRow(const Frame& frame, int row);
   void DrawRuns(const Frame& frame, int row, int from, int to);
   void DrawCell(const Frame& frame, int row, int column);
@@ -158,6 +169,8 @@ class TerminalWriter {
   std::array<std::string, 256> glyphs_;  // the bytes of each code page 437 character
   std::array<bool, 256> blank_glyph_{};  // the glyph shows nothing: a space
   bool loose_blanks_ = false;            // blanks are erased: their foreground never counts
+  std::array<CellLook, 16 * 8> looks_;   // of each foreground and background
+  std::array<std::vector<std::string>, 3> counted_;
   int rows_ = 0;
   int columns_ = 0;
   std::optional<Position> cursor_;  // none => where the cursor stands is unknown
@@ -176,7 +189,9 @@ class TerminalWriter {
   const Screen* after_ = nullptr;
   std::array<Visible, kCells> want_;
   std::array<std::optional<Visible>, kCells> have_;
-  std::optional<Visible> uniform_;  // set => every cell shows it, whatever have_ says
+  std::array<bool, kScreenRows> same_row_{};  // the row is unchanged: it needs nothing
+  std::size_t glyph_cells_ = 0;               // cells of the screen that are no blank
+  std::optional<Visible> uniform_;            // set => every cell shows it, whatever have_ says
 };
 
 // `text` without terminfo padding (`$<5>`, `$<2*/>`), which only slow terminals need.

@@ -31,30 +31,39 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   frame.surround_known = around.has_value();
   surround_ = around;
   after_ = &after;
+  glyph_cells_ = 0;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
       const int index = row * kScreenColumns + column;
       const Cell& cell = after.At(column + 1, row + 1);
-      want_[index] = Shows(cell.character, LookOf(mode_, cell.foreground, cell.background));
+      want_[index] = Shows(cell.character, Look(cell));
+      glyph_cells_ += !Loose(want_[index]);
       if (blanked_) {
         have_[index] = blanked_;
       } else if (before != nullptr) {
         const Cell& was = before->At(column + 1, row + 1);
-        have_[index] = Shows(was.character, LookOf(mode_, was.foreground, was.background));
+        have_[index] = Shows(was.character, Look(was));
       } else {
         have_[index].reset();
       }
     }
+    // Most rows of most changes are as they were: a row equal in the model needs nothing.
+    same_row_[row] = !blanked_ && before != nullptr &&
+                     std::equal(&after.At(1, row + 1), &after.At(1, row + 1) + kScreenColumns,
+                                &before->At(1, row + 1));
   }
   if (frame.first_row < frame.end_row && frame.first_column < frame.end_column) {
+    const std::size_t start = out_.size();
+    std::size_t by_rows = 0;
     Cheapest({
         [&] {
           DrawRows(frame, frame.end_row);
           FinishUpdate(frame);
+          by_rows = out_.size() - start;
           return true;
         },
         [&] { return DrawWithErasedBottom(frame) && (FinishUpdate(frame), true); },
-        [&] { return DrawOnWipedTerminal(frame) && (FinishUpdate(frame), true); },
+        [&] { return DrawOnWipedTerminal(frame, by_rows) && (FinishUpdate(frame), true); },
     });
   } else {
     FinishUpdate(frame);
@@ -72,6 +81,7 @@ void TerminalWriter::FinishUpdate(const Frame& frame) {
 bool TerminalWriter::Need(int row, int column) const {
   const int index = row * kScreenColumns + column;
   if (uniform_) return want_[index] != *uniform_;
+  if (same_row_[row]) return false;
   return !have_[index] || *have_[index] != want_[index];
 }
 
@@ -108,8 +118,7 @@ void TerminalWriter::DrawRow(const Frame& frame, int row) {
         if (!tail_changed || (spills && !SpillAllowed(frame, last))) return false;
         DrawRuns(frame, row, frame.first_column, tail);
         MoveNear(frame, row, tail);
-        PenFor(last, LookOf(mode_, after_->At(tail + 1, row + 1).foreground,
-                            after_->At(tail + 1, row + 1).background));
+        PenFor(last, Look(after_->At(tail + 1, row + 1)));
         out_ += strings_.el;
         return true;
       },
@@ -142,8 +151,8 @@ void TerminalWriter::DrawRuns(const Frame& frame, int row, int from, int to) {
             [&] {
               MoveNear(frame, row, first);
               const Cell& cell = after_->At(first + 1, row + 1);
-              PenFor(blank, LookOf(mode_, cell.foreground, cell.background));
-              out_ += Parameterised(strings_.ech, end - first);
+              PenFor(blank, Look(cell));
+              out_ += Counted(kEch, end - first);
               if (next < to) MoveNear(frame, row, next);
               return true;
             },
@@ -159,7 +168,7 @@ void TerminalWriter::DrawRuns(const Frame& frame, int row, int from, int to) {
 void TerminalWriter::DrawCell(const Frame& frame, int row, int column) {
   const Cell& cell = after_->At(column + 1, row + 1);
   const Visible& visible = want_[row * kScreenColumns + column];
-  CellLook look = LookOf(mode_, cell.foreground, cell.background);
+  CellLook look = Look(cell);
   if (Loose(visible) && look_ && look_->reverse == visible.look.reverse) {
     // A blank shows only its background: the foreground and bold stay as they are.
     look = *look_;
@@ -221,15 +230,17 @@ bool TerminalWriter::DrawWithErasedBottom(const Frame& frame) {
   if (spills && !SpillAllowed(frame, blank)) return false;
   DrawRows(frame, first);
   MoveNear(frame, first, frame.first_column);
-  PenFor(blank, LookOf(mode_, corner.foreground, corner.background));
+  PenFor(blank, Look(corner));
   out_ += strings_.ed;
   return true;
 }
 
 // The whole terminal erased in the blank most of the screen shows (around a screen smaller
 // than the terminal: in the blank around it), then what differs drawn.
-bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame) {
+bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame, std::size_t to_beat) {
   if (strings_.ed.empty() && strings_.clear.empty()) return false;
+  // Every glyph costs a byte at least after the erase: often that is already too many.
+  if (glyph_cells_ >= to_beat) return false;
   const bool has_surround = frame.left + frame.first_column > 0 ||
                             frame.left + frame.end_column < columns_ ||
                             frame.top + frame.first_row > 0 || frame.top + frame.end_row < rows_;
@@ -257,7 +268,7 @@ bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame) {
         if (slot == counts.size()) continue;
         if (slot == used) {
           const Cell& cell = after_->At(column + 1, row + 1);
-          counts[used++] = {visible, LookOf(mode_, cell.foreground, cell.background), 0};
+          counts[used++] = {visible, Look(cell), 0};
         }
         ++counts[slot].cells;
       }
@@ -271,6 +282,14 @@ bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame) {
     }
     if (!pen) return false;
   }
+  // And so does every cell that is not that blank.
+  std::size_t others = 0;
+  for (int row = frame.first_row; row < frame.end_row; ++row) {
+    for (int column = frame.first_column; column < frame.end_column; ++column) {
+      others += want_[row * kScreenColumns + column] != *pen;
+    }
+  }
+  if (others >= to_beat) return false;
   EraseAll(*pen, look);
   uniform_ = pen;
   DrawRows(frame, frame.end_row);
