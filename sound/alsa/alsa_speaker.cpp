@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,18 +27,19 @@ using namespace std::chrono_literals;
 
 constexpr unsigned kSampleRate = 48000;
 // The device's buffer; ALSA takes the nearest it has, with periods of about a quarter of it.
+// The device starts once it is full, so the sound plays this long and kMargin behind the game.
 constexpr unsigned kLatencyMicroseconds = 20000;
-// Rendering runs a period and this margin behind the clock, so that every event of a stretch
-// is in the queue before the stretch is rendered.
+// Rendering runs this far behind the clock, so that every event of the stretch rendered has
+// been made (each is stamped when made) before it is rendered.
 constexpr auto kMargin = 5ms;
 // How long the end of the program waits for the sound thread to close the device.
 constexpr auto kStopWait = 100ms;
 // A device that keeps failing after this many recoveries in a row is given up.
 constexpr int kMaxRecoveries = 3;
 // After this long without a tone the device is stopped and the thread sleeps until the next
-// one: playing silence costs a wake-up every period, 0.6 % of a core while the game idles.
-// Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
-constexpr auto kRestAfter = 250ms;
+// one: playing silence costs a wake-up every half buffer, 0.3 % of a core while the game
+// idles. Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
+constexpr auto kRestAfter = 100ms;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -153,12 +155,14 @@ std::optional<ToneEvent> AwaitNews(Output& output) {
   }
 }
 
-// Renders and writes the sound a period at a time, paced by the clock: a device that takes
-// data faster than real time still gets real-time sound, and the thread never spins. After
-// a while of silence, and until the first tone, the device is stopped; a tone starts it afresh.
+// Renders and writes the sound half a buffer at a time, paced by the clock: a device that
+// takes data faster than real time still gets real-time sound, and the thread never spins.
+// The other half stays queued in the device meanwhile, so it never runs dry. After a while of
+// silence, and until the first tone, the device is stopped; a tone starts it afresh.
 void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64_t period_frames) {
-  const auto period = std::chrono::nanoseconds(period_frames * 1'000'000'000 / kSampleRate);
-  const auto lag = period + kMargin;
+  const std::int64_t step_frames = std::max(period_frames, buffer_frames / 2);
+  const auto step = std::chrono::nanoseconds(step_frames * 1'000'000'000 / kSampleRate);
+  const auto lag = kMargin;
   while (output.queue.Pop()) {
     // Clicks made while the device was opening stay silent.
   }
@@ -185,14 +189,14 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64
     if (due > buffer_frames) {
       // After a stall, or on a device slower than the clock, drop what is overdue so that the
       // sound does not fall ever further behind the game.
-      samples.resize(static_cast<std::size_t>(due - period_frames));
+      samples.resize(static_cast<std::size_t>(due - step_frames));
       renderer.Render(samples);
-      due = period_frames;
+      due = step_frames;
     }
     samples.resize(static_cast<std::size_t>(due));
     renderer.Render(samples);
     if (!WriteAll(pcm, samples) || last) return;
-    SleepUntil(renderer.Position() + lag + period);
+    SleepUntil(renderer.Position() + lag + step);
   }
 }
 

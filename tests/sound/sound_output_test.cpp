@@ -213,6 +213,21 @@ TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) 
   }
 }
 
+// Between throws the sound thread sleeps: a second of silence costs it no wake-up (the
+// helper's own sleep is the one counted), and the next throw still sounds every click.
+TEST_F(SoundOutputTest, RestsBetweenThrows) {
+  const Outcome outcome = Run("capture.conf", {}, "rest");
+  ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.err;
+  const std::size_t at = outcome.out.find("rest ");
+  ASSERT_NE(at, std::string::npos) << outcome.out;
+  long long cpu = -1;
+  long wakeups = -1;
+  std::istringstream(outcome.out.substr(at + 5)) >> cpu >> wakeups;
+  EXPECT_LE(wakeups, 2);
+  EXPECT_LT(cpu, 1000);
+  EXPECT_EQ(SoundRuns(Captured()).size(), 2u * kClicks);
+}
+
 TEST_F(SoundOutputTest, NoDeviceKeepsSilentAndQuiet) {
   ExpectUndisturbed(Run("empty.conf", {}));
 }
