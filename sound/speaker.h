@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "console/device.h"
+
 namespace dalvo {
 
 class Speaker {
@@ -10,6 +12,9 @@ class Speaker {
   virtual ~Speaker() = default;
   virtual void Sound(int hertz) = 0;
   virtual void NoSound() = 0;
+  // The game makes no sound before `time` (it sleeps till then): a speaker that plays ahead
+  // of its events may prepare the silence up to then at once.
+  virtual void QuietUntil(TimePoint) {}
 };
 
 // A speaker that keeps silent.

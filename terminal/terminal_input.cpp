@@ -90,6 +90,7 @@ void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> dead
 }
 
 void TerminalSession::SleepUntil(TimePoint deadline) {
+  speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();

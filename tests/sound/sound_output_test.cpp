@@ -203,8 +203,9 @@ class SoundOutputTest : public ::testing::Test {
   fs::path capture_;
 };
 
+// Whether the speaker is told of the silences ahead (as the game's delays tell it) or not.
 TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) {
-  for (const char* mode : {"exit", "destroy"}) {
+  for (const char* mode : {"exit", "destroy", "unhinted"}) {
     SCOPED_TRACE(mode);
     std::string mismatch;
     const Outcome outcome = RunUntilTheClicksMatch({}, mode, mismatch);
