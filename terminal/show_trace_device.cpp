@@ -31,12 +31,11 @@ class ShowTraceDevice final : public Device {
     record_.push_back('S');
     record_.push_back(static_cast<std::uint8_t>(screen.CursorColumn()));
     record_.push_back(static_cast<std::uint8_t>(screen.CursorRow()));
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(column, row);
-        record_.insert(record_.end(), {cell.character, cell.foreground, cell.background});
-      }
-    }
+    // The cells lie row by row, three bytes each, as the record has them: copied at once, so
+    // that the trace costs the game little beside what it measures.
+    static_assert(sizeof(Cell) == 3);
+    const auto* cells = reinterpret_cast<const std::uint8_t*>(&screen.At(1, 1));
+    record_.insert(record_.end(), cells, cells + 3 * kScreenColumns * kScreenRows);
     Record(record_.data(), record_.size());
   }
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {

@@ -33,11 +33,16 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   after_ = &after;
   glyph_cells_ = 0;
   for (int row = 0; row < kScreenRows; ++row) {
+    // Most rows of most changes are as they were: a row equal in the model needs nothing.
+    same_row_[row] = !blanked_ && before != nullptr &&
+                     std::equal(&after.At(1, row + 1), &after.At(1, row + 1) + kScreenColumns,
+                                &before->At(1, row + 1));
     for (int column = 0; column < kScreenColumns; ++column) {
       const int index = row * kScreenColumns + column;
       const Cell& cell = after.At(column + 1, row + 1);
       want_[index] = Shows(cell.character, Look(cell));
       glyph_cells_ += !Loose(want_[index]);
+      if (same_row_[row]) continue;
       if (blanked_) {
         have_[index] = blanked_;
       } else if (before != nullptr) {
@@ -47,10 +52,6 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
         have_[index].reset();
       }
     }
-    // Most rows of most changes are as they were: a row equal in the model needs nothing.
-    same_row_[row] = !blanked_ && before != nullptr &&
-                     std::equal(&after.At(1, row + 1), &after.At(1, row + 1) + kScreenColumns,
-                                &before->At(1, row + 1));
   }
   if (frame.first_row < frame.end_row && frame.first_column < frame.end_column) {
     const std::size_t start = out_.size();
@@ -218,7 +219,7 @@ bool TerminalWriter::DrawWithErasedBottom(const Frame& frame) {
   bool changed = false;
   for (int row = first; row < frame.end_row && !changed; ++row) {
     for (int column = frame.first_column; column < frame.end_column && !changed; ++column) {
-      changed = Need(row, column);
+      changed = !same_row_[row] && Need(row, column);
     }
   }
   if (!changed) return false;
