@@ -73,6 +73,7 @@ void TerminalSession::RestoreAfterEvents() {
 }
 
 void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
+  if (!deadline) speaker_->Rest();  // no sound comes before the player's key
   const std::size_t size_before = queue.size();
   std::optional<Wake> wake;
   for (;;) {

@@ -68,6 +68,9 @@ class Output {
   // Nanoseconds of the clock before which the game makes no sound (it sleeps till then): the
   // sound up to then is known once the events before it are in the queue.
   std::atomic<std::int64_t> quiet_until{0};
+  // The count of `news` when the game began to wait for a key (-1: it has not): while no
+  // news has come since, the device may rest as soon as its sound has played.
+  std::atomic<std::int64_t> rest_asked_at{-1};
 
   void Announce() {
     news.fetch_add(1);
@@ -171,8 +174,9 @@ TimePoint QuietUntil(const Output& output) {
 // time still gets real-time sound, and the thread never spins. Each wake renders up to the
 // margin behind the clock, or, while the game sleeps without a sound, up to the end of that
 // sleep, and the thread sleeps again until the device has only the slack left to play: a
-// throw's click and the silence after it cost one wake. After a while of silence, and until
-// the first tone, the device is stopped; a tone starts it afresh.
+// throw's click and the silence after it cost one wake. When the game waits for a key, after
+// a while of silence, and until the first tone, the device is stopped; a tone starts it
+// afresh.
 void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames) {
   const auto buffer = std::chrono::nanoseconds(buffer_frames * 1'000'000'000 / kSampleRate);
   while (output.queue.Pop()) {
@@ -181,15 +185,22 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames) {
   // Frame 0 plays kLatency after it is due: the first write holds what lies in between.
   ToneRenderer renderer(kSampleRate, Clock::now() - kLatency);
   TimePoint last_news{};  // long ago: the device rests until the first tone
+  TimePoint played_by{};  // the sound of the events taken so far has played by then
   std::vector<std::int16_t> samples;
   for (;;) {
     const bool last = output.stopping.load();
-    const TimePoint quiet = QuietUntil(output);  // before the events it follows
+    const TimePoint quiet = QuietUntil(output);  // both before the events they follow
+    const bool rest_asked = output.rest_asked_at.load() == output.news.load();
     while (const auto event = output.queue.Pop()) {
       renderer.Add(*event);
       last_news = Clock::now();
+      played_by = last_news + kLatency;
     }
-    if (!last && renderer.Silent() && Clock::now() - last_news > kRestAfter) {
+    if (!last && renderer.Silent() && (rest_asked || Clock::now() - last_news > kRestAfter)) {
+      if (Clock::now() < played_by) {  // the end of the last tone is still to be heard
+        SleepUntil(played_by);
+        continue;
+      }
       snd_pcm_drop(pcm);  // the device holds nothing but silence
       const auto event = AwaitNews(output);
       if (!event || snd_pcm_prepare(pcm) < 0) return;
@@ -258,7 +269,8 @@ class AlsaSpeaker : public Speaker {
     output_->queue.Push({Clock::now(), 0});
     output_->Announce();
   }
-  // No wake: the thread reads it when it wakes anyway.
+  // No wake for these: the thread reads them when it wakes anyway.
+  void Rest() override { output_->rest_asked_at.store(output_->news.load()); }
   void QuietUntil(TimePoint time) override {
     output_->quiet_until.store(
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(),
