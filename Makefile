@@ -48,8 +48,9 @@ test-sanitize:
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-# The game's cost on this machine, measured on the real program in a pseudo-terminal: about
-# a minute, one line per figure (see docs/performance.md). Not part of `make test`.
+# The game's cost on this machine, measured on the real program in a pseudo-terminal beside
+# C and curses references built at the time: about three minutes, one line per figure (see
+# docs/performance.md). Not part of `make test`.
 bench: build
 	python3 -B bench/bench.py --build $(BUILD)
 

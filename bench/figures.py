@@ -52,6 +52,10 @@ class Pace:
     def mean_interval_ms(self):
         return mean(i for throw in self.throws for i in throw.intervals_ms())
 
+    def worst_interval_error_ms(self):
+        """The largest distance from 52 ms of any interval between two frames."""
+        return max(abs(i - CLICK_MS) for throw in self.throws for i in throw.intervals_ms())
+
     def worst_throw_error_ms(self):
         """The largest distance from 52 ms of one throw's mean interval."""
         return max(abs(mean(throw.intervals_ms()) - CLICK_MS) for throw in self.throws)
@@ -100,10 +104,17 @@ def first_throws(run):
 
 
 def title_timing(run):
-    """Milliseconds from the arrival of the title to that of its prompt: the last burst of
-    output in the first 3 s, and the next one."""
+    """Milliseconds from the arrival of the title to that of its prompt: the end of the last
+    burst of output in the first 3 s, and the start of the next one."""
     groups = bursts(run.program.chunks, run.program.started, float("inf"), gap=0.050)
     settled = run.program.started + 3.0
     title = [group for group in groups if group[0] < settled][-1]
     prompt = next(group for group in groups if group[0] >= settled)
-    return 1000 * (prompt[1] - title[1])
+    # The prompt's first bytes: the menu the player's key brings may follow within the burst.
+    return 1000 * (prompt[0] - title[1])
+
+
+def beat_intervals_ms(chunks):
+    """The intervals between the bytes of a beat program, each arriving on its own."""
+    arrivals = [arrived for arrived, _ in chunks]
+    return [1000 * (b - a) for a, b in zip(arrivals, arrivals[1:])]

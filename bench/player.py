@@ -4,6 +4,11 @@ as a person would, and types one key, as the terminal sends it.
 It plays one game and quits: at turn t every player puts the roll into cell t of the card,
 so no cell is ever refused and no five of a kind earns a wildcard; now and then it throws
 one die again.
+
+Each key comes with what it does, for the benchmark to tell the screens apart: 'menu' (the
+first choice at the menu), 'quit', 'count' (the number of players), 'roll' (a key that
+throws dice), 'arrow' (moves the highlight on the card), 'place' (puts the roll on the card),
+'next' (the next player's turn), 'keep' (no die thrown again) or 'key'.
 """
 
 import random
@@ -39,14 +44,14 @@ class ScriptedPlayer:
         self.names = names
         self.reroll_percent = reroll_percent
         self.random = random.Random(seed)
-        self.plan = []  # the keys of a move begun, one per wait
+        self.plan = []  # (key, what it does) of a move begun, one per wait
         self.games_finished = 0
         self.placed = set()  # (name row text, turn) of placements made
 
     def respond(self, screen):
-        """The next key for `screen`, and what it is: 'menu', 'roll', 'quit' or 'key'."""
+        """The next key for `screen`, and what it does."""
         if self.plan:
-            return self.plan.pop(0), "key"
+            return self.plan.pop(0)
         if "    Press any key to continue." in text_at(screen, 1, 6, COLUMNS):
             self.games_finished += 1
             return ENTER, "key"
@@ -55,22 +60,23 @@ class ScriptedPlayer:
         if shows(screen, 10, 4, "Enter the number of your choice:") and screen.cursor_column == 42:
             return (b"2", "menu") if self.games_finished == 0 else (b"0", "quit")
         if shows(screen, 10, 10, "How many Players ") and screen.cursor_row == 10:
-            return str(self.players).encode(), "key"
+            return str(self.players).encode(), "count"
         if shows(screen, 10, screen.cursor_row, "Enter the name of player #"):
             player = int(text_at(screen, 36, screen.cursor_row, 1))
-            self.plan = [bytes([c]) for c in self.names[player - 1].encode()] + [ENTER]
-            return self.plan.pop(0), "key"
+            self.plan = [(bytes([c]), "key") for c in self.names[player - 1].encode()]
+            self.plan.append((ENTER, "key"))
+            return self.plan.pop(0)
         if shows(screen, 8, 16, "Roll the Dice"):
             return ENTER, "roll"
         if shows(screen, 6, 16, "Select Dice to re-roll"):
             if self.random.randrange(100) < self.reroll_percent:
-                self.plan = [ENTER]
+                self.plan = [(ENTER, "roll")]
                 return str(self.random.randrange(1, 6)).encode(), "key"
-            return ENTER, "key"
+            return ENTER, "keep"
         if shows(screen, 1, 16, "Use arrows to place score, ENTER when done"):
-            return self._place(screen), "key"
+            return self._place(screen)
         if shows(screen, 1, 16, "Press ENTER for the next player."):
-            return ENTER, "key"
+            return ENTER, "next"
         if shows(screen, 1, 1, "T H E  T O P  T W E N T Y  S C O R E R S"):
             return ENTER, "key"
         raise ConfusedPlayer("the player cannot read this screen:\n" + dump(screen))
@@ -83,6 +89,6 @@ class ScriptedPlayer:
         self.placed.add(placement)
         # The highlight starts on cell 1; Down follows the cell numbers, Up wraps to 39.
         downs, ups = turn - 1, CELLS + 1 - turn
-        self.plan = [DOWN] * downs if downs <= ups else [UP] * ups
-        self.plan.append(ENTER)
+        self.plan = [(DOWN, "arrow")] * downs if downs <= ups else [(UP, "arrow")] * ups
+        self.plan.append((ENTER, "place"))
         return self.plan.pop(0)

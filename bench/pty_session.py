@@ -21,10 +21,53 @@ def stat_cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-class PtyProgram:
-    """`argv` started in `cwd` with `env` on a new pseudo-terminal of `columns` x `rows`."""
+def thread_cpu_seconds(pid):
+    """Each thread's processor time so far, in seconds (from /proc/PID/task/TID/stat, in the
+    kernel's ticks), and how often it was put on a processor, by task id; the first is the
+    main thread."""
+    seconds = {}
+    for task in sorted(os.listdir(f"/proc/{pid}/task"), key=int):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except FileNotFoundError:
+            continue
+        seconds[int(task)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+            seconds[int(task)] = (seconds[int(task)], int(stat.read().split()[2]))
+    return seconds
 
-    def __init__(self, argv, env, cwd, columns=80, rows=25):
+
+def wakeups(pid):
+    """How often the process's threads were put on a processor so far: their voluntary and
+    involuntary context switches, summed over /proc/PID/task."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as status:
+                for line in status:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except FileNotFoundError:  # the thread has just ended
+            pass
+    return total
+
+
+def peak_kib(pid):
+    """The process's peak resident memory so far (VmHWM), in KiB. Not the child's ru_maxrss:
+    after posix_spawn that counts this process's memory from before the exec."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+class PtyProgram:
+    """`argv` started in `cwd` with `env` on a new pseudo-terminal of `columns` x `rows`;
+    `descriptors` maps the child's descriptor numbers to this process's descriptors."""
+
+    def __init__(self, argv, env, cwd, columns=80, rows=25, descriptors=None):
         master, slave = os.openpty()  # neither is inherited: both close at the exec
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         # In a session of its own the child's first open of the terminal makes it the
@@ -35,6 +78,8 @@ class PtyProgram:
             (os.POSIX_SPAWN_DUP2, 0, 1),
             (os.POSIX_SPAWN_DUP2, 0, 2),
         ]
+        opens += [(os.POSIX_SPAWN_DUP2, mine, theirs)
+                  for theirs, mine in (descriptors or {}).items()]
         here = os.getcwd()
         os.chdir(cwd)
         try:

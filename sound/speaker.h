@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "console/device.h"
+
 namespace dalvo {
 
 class Speaker {
@@ -10,6 +12,12 @@ class Speaker {
   virtual ~Speaker() = default;
   virtual void ToneOn(int hertz) = 0;
   virtual void ToneOff() = 0;
+  // The game makes no sound before `time` (it sleeps till then): a speaker that plays ahead
+  // of its events may prepare the silence up to then at once.
+  virtual void QuietUntil(TimePoint) {}
+  // The game waits for the player and makes no sound meanwhile: a speaker may stop its device
+  // once what it has been given has played.
+  virtual void Rest() {}
 };
 
 // A speaker that keeps silent.

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace dalvo {
@@ -17,8 +19,8 @@ constexpr std::size_t kShowRecordSize = 3 + 3 * kScreenColumns * kScreenRows;
 
 class ShowTraceDevice final : public Device {
  public:
-  ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor)
-      : inner_(std::move(inner)), descriptor_(descriptor) {
+  ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor, std::optional<TimeOfDay> time)
+      : inner_(std::move(inner)), descriptor_(descriptor), time_(time) {
     record_.reserve(kShowRecordSize);
   }
   ~ShowTraceDevice() override { close(descriptor_); }
@@ -29,12 +31,11 @@ class ShowTraceDevice final : public Device {
     record_.push_back('S');
     record_.push_back(static_cast<std::uint8_t>(screen.CursorColumn()));
     record_.push_back(static_cast<std::uint8_t>(screen.CursorRow()));
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(column, row);
-        record_.insert(record_.end(), {cell.character, cell.foreground, cell.background});
-      }
-    }
+    // The cells lie row by row, three bytes each, as the record has them: copied at once, so
+    // that the trace costs the game little beside what it measures.
+    static_assert(sizeof(Cell) == 3);
+    const auto* cells = reinterpret_cast<const std::uint8_t*>(&screen.At(1, 1));
+    record_.insert(record_.end(), cells, cells + 3 * kScreenColumns * kScreenRows);
     Record(record_.data(), record_.size());
   }
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {
@@ -45,7 +46,7 @@ class ShowTraceDevice final : public Device {
   void SleepUntil(TimePoint deadline) override { inner_->SleepUntil(deadline); }
   void ToneOn(int hertz) override { inner_->ToneOn(hertz); }
   void ToneOff() override { inner_->ToneOff(); }
-  TimeOfDay LocalTime() override { return inner_->LocalTime(); }
+  TimeOfDay LocalTime() override { return time_ ? *time_ : inner_->LocalTime(); }
   void ExitIfInterrupted() override { inner_->ExitIfInterrupted(); }
   [[noreturn]] void Exit(int status, std::string_view message) override {
     inner_->Exit(status, message);
@@ -70,8 +71,19 @@ class ShowTraceDevice final : public Device {
 
   std::unique_ptr<Device> inner_;
   int descriptor_;
+  std::optional<TimeOfDay> time_;
   std::vector<std::uint8_t> record_;
 };
+
+std::optional<TimeOfDay> FixedTime() {
+  const char* text = std::getenv(kShowTraceTimeVariable);
+  TimeOfDay time;
+  if (text == nullptr || std::sscanf(text, "%d:%d:%d.%d", &time.hours, &time.minutes, &time.seconds,
+                                     &time.hundredths) != 4) {
+    return std::nullopt;
+  }
+  return time;
+}
 
 }  // namespace
 
@@ -83,7 +95,7 @@ std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::str
   }
   // A pipe whose reader left must fail the write, not end the program; the terminal is no pipe.
   std::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<ShowTraceDevice>(std::move(inner), descriptor);
+  return std::make_unique<ShowTraceDevice>(std::move(inner), descriptor, FixedTime());
 }
 
 }  // namespace dalvo

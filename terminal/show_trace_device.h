@@ -18,6 +18,9 @@
 namespace dalvo {
 
 inline constexpr const char* kShowTraceVariable = "DALVO_SHOW_TRACE";
+// Set to a time of day, HH:MM:SS.hh, the traced game takes it for the time: the dice, seeded
+// from it, are then the same in every run, with sound and without.
+inline constexpr const char* kShowTraceTimeVariable = "DALVO_SHOW_TRACE_TIME";
 
 // `inner` with its shows and key waits recorded to `path`. Opening a pipe waits until it
 // has a reader. When the file cannot be opened, ends the program through `inner`.

@@ -1,6 +1,8 @@
 #include "terminal/terminal_device.h"
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -26,6 +28,44 @@ namespace {
 
 // Terminals wait this long after ESC to tell the ESC key from the start of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
+// The width curses is told the terminal has. Curses keeps three screens of the size it knows,
+// though it never draws: at the window's true width they would grow with it (12 MiB at 500 x
+// 200). The rows are the true ones, so that curses sets the scrolling region and leaves the
+// cursor on the last row as before; a few columns are enough for it to clear that row at the
+// end with a clear-to-end-of-line.
+constexpr int kCursesColumns = 16;
+
+struct winsize WindowSize() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return {};
+  return size;
+}
+
+void SetOrUnset(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+// newterm, told the window's rows and kCursesColumns through LINES and COLUMNS, which curses
+// takes before the window's size; they are put back after. Called before the sound thread
+// starts: nothing else reads the environment meanwhile.
+SCREEN* StartCurses() {
+  const struct winsize size = WindowSize();
+  if (size.ws_row == 0) return newterm(nullptr, stdout, stdin);
+  const char* old_rows = std::getenv("LINES");
+  const char* old_columns = std::getenv("COLUMNS");
+  const std::string saved_rows = old_rows != nullptr ? old_rows : "";
+  const std::string saved_columns = old_columns != nullptr ? old_columns : "";
+  setenv("LINES", std::to_string(size.ws_row).c_str(), 1);
+  setenv("COLUMNS", std::to_string(kCursesColumns).c_str(), 1);
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  SetOrUnset("LINES", old_rows != nullptr ? saved_rows.c_str() : nullptr);
+  SetOrUnset("COLUMNS", old_columns != nullptr ? saved_columns.c_str() : nullptr);
+  return screen;
+}
 
 // What puts the terminal back after a crash, when curses can no longer be called.
 std::string ResetString() {
@@ -46,11 +86,10 @@ std::unique_ptr<Device> OpenTerminalDevice() {
   }
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return std::make_unique<TerminalSession>(utf8, OpenSpeaker());
+  return std::make_unique<TerminalSession>(utf8);
 }
 
-TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
-    : utf8_(utf8), speaker_(std::move(speaker)) {
+TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
@@ -61,7 +100,7 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
     known = placement != nullptr && placement != reinterpret_cast<const char*>(-1);
     del_curterm(cur_term);
   }
-  if (!known || newterm(nullptr, stdout, stdin) == nullptr) {
+  if (!known || StartCurses() == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
                  term != nullptr ? term : "");
@@ -77,11 +116,12 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   const bool colours = has_colors() && (no_colour == nullptr || *no_colour == '\0');
   if (colours) start_color();
   colour_mode_ = ChooseColourMode(colours, COLORS);
+  ReadWindowSize();
   writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.
   pad_ = newpad(kScreenRows, kScreenColumns);
   keypad(pad_, TRUE);
-  nodelay(pad_, TRUE);  // reads never wait: waits happen in poll and clock_nanosleep
+  nodelay(pad_, TRUE);  // reads never wait: waits happen in poll
   DefineBothCursorKeyEncodings();
   curs_set(1);
   // Sends what curses has kept back (the alternate screen, keypad mode) and clears the
@@ -89,9 +129,25 @@ TerminalSession::TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker)
   wnoutrefresh(stdscr);
   doupdate();
   InstallSignalHandlers(ResetString(), writer_->HandBackBytes());
+  // Without it the waits fall back to poll's relative timeout, which may end a little late.
+  timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  speaker_ = OpenSpeaker();  // its thread starts once the environment is read
+}
+
+void TerminalSession::ReadWindowSize() {
+  const struct winsize size = WindowSize();
+  if (size.ws_row > 0 && size.ws_col > 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else if (rows_ == 0) {
+    rows_ = LINES;  // terminfo's size, as curses has it
+    columns_ = COLS;
+  }
+  resizeterm(rows_, kCursesColumns);  // its KEY_RESIZE is dropped by the key decoding
 }
 
 TerminalSession::~TerminalSession() {
+  if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
     HandBackToCurses();
     endwin();

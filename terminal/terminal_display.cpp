@@ -24,11 +24,11 @@ constexpr int kRowsNeeded = kScreenRows - 1;
 }  // namespace
 
 bool TerminalSession::TooSmall() const {
-  return LINES < kRowsNeeded || COLS < kScreenColumns;
+  return rows_ < kRowsNeeded || columns_ < kScreenColumns;
 }
 
 bool TerminalSession::OneRowShort() const {
-  return LINES == kRowsNeeded;
+  return rows_ == kRowsNeeded;
 }
 
 void TerminalSession::Show(const Screen& screen) {
@@ -42,17 +42,15 @@ void TerminalSession::Paint(const Screen& screen) {
   const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
   const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
   const int rows = fold != 0 ? kRowsNeeded : kScreenRows;
-  const int top = (LINES - rows) / 2;
-  const int left = (COLS - kScreenColumns) / 2;
+  const int top = (rows_ - rows) / 2;
+  const int left = (columns_ - kScreenColumns) / 2;
   // Another folded row moves every row between it and the last one.
   const bool full = repaint_ || !shown_valid_ || fold != folded_row_;
   if (full) {
-    writer_->Reset(LINES, COLS);
-    // Around a centred screen the terminal is black.
-    writer_->Blank(0, 0, top, COLS);
-    writer_->Blank(top, 0, rows, left);
-    writer_->Blank(top, left + kScreenColumns, rows, COLS - left - kScreenColumns);
-    writer_->Blank(top + rows, 0, LINES - top - rows, COLS);
+    writer_->Reset(rows_, columns_);
+    // Around a centred screen the terminal is black: all of it is blanked first, in one
+    // erase where the terminal can, and the screen drawn on that.
+    writer_->Blank(0, 0, rows_, columns_);
   }
   writer_->Update(full ? nullptr : &drawn_, picture, top, left);
   Send();
@@ -68,7 +66,7 @@ void TerminalSession::ShowSizeMessage() {
   std::vector<std::string> lines = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
           std::to_string(kRowsNeeded),
-      "(it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")",
+      "(it is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ")",
   };
   // tmux's status line takes a row of the window it runs in.
   if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') {
@@ -77,13 +75,13 @@ void TerminalSession::ShowSizeMessage() {
         {"", "In tmux the status line takes a row:", "set -g status off, or a larger window."});
   }
   curs_set(0);
-  writer_->Reset(LINES, COLS);
-  writer_->Blank(0, 0, LINES, COLS);
+  writer_->Reset(rows_, columns_);
+  writer_->Blank(0, 0, rows_, columns_);
   const int count = static_cast<int>(lines.size());
-  const int top = std::max(0, (LINES - count) / 2);
+  const int top = std::max(0, (rows_ - count) / 2);
   for (int index = 0; index < count; ++index) {
     const int length = static_cast<int>(lines[index].size());
-    writer_->Text(top + index, std::max(0, (COLS - length) / 2), lines[index]);
+    writer_->Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
   }
   Send();
   message_shown_ = true;

@@ -1,10 +1,13 @@
-// Keys, waits and signals. Every wait blocks in the kernel: ppoll on the terminal and the
-// signal pipe for keys, clock_nanosleep to an absolute deadline for delays.
+// Keys, waits and signals. Every wait blocks in the kernel, in one poll: the terminal (for
+// keys), the signal pipe, and a timer set to the wait's absolute deadline, which ends it on
+// time (a relative poll timeout ends up to 0.1 % late, 6 ms on the 6 s title).
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 
@@ -58,10 +61,7 @@ void TerminalSession::ExitIfInterrupted() {
 }
 
 void TerminalSession::AfterResizeOrResume(bool resumed) {
-  struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);  // its KEY_RESIZE is dropped by the key decoding
-  }
+  ReadWindowSize();
   // After a stop the terminal may have left keypad mode; curses still thinks it is on.
   if (resumed) keypad(pad_, TRUE);
   clearok(curscr, TRUE);
@@ -88,6 +88,7 @@ void TerminalSession::RestoreAfterEvents() {
 }
 
 void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
+  if (!deadline) speaker_->Rest();  // no sound comes before the player's key
   const std::size_t size_before = queue.size();
   std::optional<Wake> wake;
   for (;;) {
@@ -106,24 +107,44 @@ void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> dead
 }
 
 void TerminalSession::SleepUntil(TimePoint deadline) {
-  const struct timespec until = ToTimespec(deadline.time_since_epoch());  // CLOCK_MONOTONIC
+  speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();
-    // The signal pipe first: a signal that came after the check above still ends the wait.
-    // Then clock_nanosleep keeps the absolute deadline. Keys typed meanwhile stay with the
-    // terminal for the next collect.
-    if (WaitForSignal(deadline)) continue;
-    if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR) return;
+    // Keys typed meanwhile stay with the terminal for the next collect; a signal ends the
+    // wait early, to be served above, and the wait goes on to the same deadline.
+    if (!WaitForSignal(deadline)) return;
   }
 }
 
 bool TerminalSession::WaitForSignal(TimePoint deadline) {
-  const Clock::duration left = deadline - Now();
-  if (left <= Clock::duration::zero()) return false;
-  struct pollfd wake = {SignalWakeDescriptor(), POLLIN, 0};
-  const struct timespec timeout = ToTimespec(left);
-  return ppoll(&wake, 1, &timeout, nullptr) != 0;
+  struct pollfd descriptors[2] = {{SignalWakeDescriptor(), POLLIN, 0}, {}};
+  return PollUntil(descriptors, 1, deadline) != 0;  // ready, or interrupted by the signal
+}
+
+int TerminalSession::PollUntil(struct pollfd* descriptors, int count,
+                               std::optional<TimePoint> deadline) {
+  int timeout_ms = -1;
+  if (deadline) {
+    const Clock::duration left = *deadline - Now();
+    if (left <= Clock::duration::zero()) return 0;
+    struct itimerspec setting {};
+    setting.it_value = ToTimespec(deadline->time_since_epoch());  // CLOCK_MONOTONIC, as Now()
+    if (timer_ >= 0 && timerfd_settime(timer_, TFD_TIMER_ABSTIME, &setting, nullptr) == 0) {
+      descriptors[count] = {timer_, POLLIN, 0};
+    } else {
+      // No timer: the relative timeout, rounded up so that the wait never ends early.
+      timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      descriptors[count] = {-1, 0, 0};
+    }
+  }
+  const int ready = poll(descriptors, deadline ? count + 1 : count, timeout_ms);
+  if (ready <= 0) return ready;
+  // The timer alone: the deadline has come.
+  for (int index = 0; index < count; ++index) {
+    if (descriptors[index].revents != 0) return ready;
+  }
+  return 0;
 }
 
 bool TerminalSession::ReadPending(KeyQueue& queue) {
@@ -142,14 +163,8 @@ bool TerminalSession::ReadPending(KeyQueue& queue) {
 }
 
 TerminalSession::Wake TerminalSession::WaitForInput(std::optional<TimePoint> deadline) {
-  struct pollfd descriptors[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
-  struct timespec timeout {};
-  if (deadline) {
-    const Clock::duration left = *deadline - Now();
-    if (left <= Clock::duration::zero()) return Wake::kTimeout;
-    timeout = ToTimespec(left);
-  }
-  const int ready = ppoll(descriptors, 2, deadline ? &timeout : nullptr, nullptr);
+  struct pollfd descriptors[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+  const int ready = PollUntil(descriptors, 2, deadline);
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kHangUp;
   if (ready == 0) return Wake::kTimeout;
   if ((descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Wake::kHangUp;

@@ -7,6 +7,7 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <poll.h>
 
 #include <memory>
 #include <optional>
@@ -21,7 +22,8 @@ namespace dalvo {
 
 class TerminalSession final : public Device {
  public:
-  TerminalSession(bool utf8, std::unique_ptr<Speaker> speaker);
+  // Starts the terminal, then the speaker (OpenSpeaker).
+  explicit TerminalSession(bool utf8);
   ~TerminalSession() override;
 
   void Show(const Screen& screen) override;
@@ -52,7 +54,9 @@ class TerminalSession final : public Device {
   // Input and events.
   // Exits on a pending exit signal; takes note of a resize or a resume.
   void ServiceSignals();
-  // Follows a resize or resume: curses learns the size, the screen is repainted in full.
+  // Takes the window's size from the terminal into rows_ and columns_, and tells curses.
+  void ReadWindowSize();
+  // Follows a resize or resume: the size is read again, the screen is repainted in full.
   void AfterResizeOrResume(bool resumed);
   // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
   void PauseWhileTooSmall();
@@ -64,6 +68,10 @@ class TerminalSession final : public Device {
   Wake WaitForInput(std::optional<TimePoint> deadline);
   // Waits for a signal until `deadline`; returns whether one came.
   bool WaitForSignal(TimePoint deadline);
+  // poll on the first `count` of `descriptors` until one is ready or `deadline` (none: no end)
+  // has come, through the timer, in the slot after them; returns what poll does, 0 at the
+  // deadline.
+  int PollUntil(struct pollfd* descriptors, int count, std::optional<TimePoint> deadline);
   // After a wait and the read that followed: ends the program when the terminal has gone away.
   void NoteWake(Wake wake, bool read_any);
 
@@ -72,6 +80,8 @@ class TerminalSession final : public Device {
   bool utf8_;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;
+  int rows_ = 0;  // the window's size, read by the game, not curses'
+  int columns_ = 0;
   Screen shown_;                // what the terminal shows while it is large enough
   Screen drawn_;                // the same with its folded row left out, as drawn
   int folded_row_ = 0;          // the row of shown_ left out; 0 => none
@@ -80,6 +90,7 @@ class TerminalSession final : public Device {
   bool message_shown_ = false;  // true => the size message is on the terminal
   KeyQueue held_;               // keys read while the game could not take them
   KeyDecoder decoder_;          // holds a character's first bytes until the rest come
+  int timer_ = -1;              // a timerfd, set to each wait's absolute deadline; -1: none
 };
 
 }  // namespace dalvo

@@ -17,6 +17,7 @@ namespace {
 volatile std::sig_atomic_t g_exit_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_resumed = 0;
+volatile std::sig_atomic_t g_woken = 0;  // a byte may be in the wake pipe
 int g_wake_pipe[2] = {-1, -1};
 char g_reset[512];
 std::size_t g_reset_length = 0;
@@ -27,6 +28,7 @@ std::size_t g_before_stop_length = 0;
 struct sigaction g_curses_stop;  // curses' handler of Ctrl-Z
 
 void Wake() {
+  g_woken = 1;
   const int saved_errno = errno;
   const char byte = 0;
   // A full pipe already wakes the device.
@@ -123,6 +125,10 @@ int SignalWakeDescriptor() {
 }
 
 void DrainSignalWake() {
+  // Cleared before the pipe is read: a signal after this sets it again, and its byte, if
+  // this read takes it, was written after its flags, which the caller reads next.
+  if (g_woken == 0) return;  // nothing came: no read (the waits ask this often)
+  g_woken = 0;
   char buffer[64];
   while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], buffer, sizeof buffer) > 0) {
   }

@@ -56,6 +56,11 @@ TerminalStrings ReadTerminalStrings(ColourMode mode) {
   strings.rev = Capability("rev");
   strings.setaf = Capability("setaf");
   strings.setab = Capability("setab");
+  strings.clear = Capability("clear");
+  strings.ed = Capability("ed");
+  strings.el = Capability("el");
+  strings.ech = Capability("ech");
+  strings.back_colour_erase = Flag("bce");
   if (strings.setaf.empty() || strings.setab.empty()) {
     strings.setaf = Capability("setf");
     strings.setab = Capability("setb");

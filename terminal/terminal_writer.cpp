@@ -15,9 +15,6 @@ namespace dalvo {
 
 namespace {
 
-// Rewriting more cells than this never beats a move forward.
-constexpr int kLongestRewrite = 6;
-
 std::string AnsiForeground(int colour) {
   if (colour < 8) return std::to_string(30 + colour);
   if (colour < 16) return std::to_string(90 + colour - 8);
@@ -56,7 +53,28 @@ TerminalWriter::TerminalWriter(TerminalStrings strings, ColourMode mode, bool ut
   for (int byte = 0; byte < 256; ++byte) {
     const auto character = static_cast<std::uint8_t>(byte);
     glyphs_[byte] = Cp437Glyph(character, utf8);
+    blank_glyph_[byte] = glyphs_[byte] == " ";
   }
+  // Where blanks are erased, an erased one keeps no foreground or bold, so none of them need
+  // one; elsewhere every blank is written, in its own colours.
+  loose_blanks_ = strings_.back_colour_erase || mode_ == ColourMode::kNone;
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      looks_[foreground * 8 + background] = LookOf(mode_, foreground, background);
+    }
+  }
+}
+
+const std::string& TerminalWriter::Counted(Counting which, int count) {
+  // tiparm is slow beside the rest of a change, and the same few counts come again and again.
+  std::vector<std::string>& cache = counted_[which];
+  if (count >= static_cast<int>(cache.size())) cache.resize(static_cast<std::size_t>(count) + 1);
+  std::string& text = cache[static_cast<std::size_t>(count)];
+  if (text.empty()) {
+    const std::string* formats[] = {&strings_.hpa, &strings_.cuf, &strings_.ech};
+    text = Parameterised(*formats[which], count);
+  }
+  return text;
 }
 
 void TerminalWriter::Reset(int row_count, int column_count) {
@@ -64,51 +82,80 @@ void TerminalWriter::Reset(int row_count, int column_count) {
   columns_ = column_count;
   cursor_.reset();
   look_.reset();
-}
-
-void TerminalWriter::Update(const Screen* before, const Screen& after, int top, int left) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    const int terminal_row = top + row - 1;
-    if (terminal_row < 0 || terminal_row >= rows_) continue;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = after.At(column, row);
-      if (before != nullptr && cell == before->At(column, row)) continue;
-      const Position at{terminal_row, left + column - 1};
-      if (at.column < 0) continue;
-      if (at.column >= columns_) break;
-      // The cells between the cursor and this one, written again, if they are in the look
-      // the terminal has now.
-      std::optional<std::string> between;
-      if (cursor_ && look_ && cursor_->row == at.row && cursor_->column < at.column &&
-          at.column - cursor_->column <= kLongestRewrite && cursor_->column >= left) {
-        between.emplace();
-        for (int gap = cursor_->column - left + 1; gap < column; ++gap) {
-          const Cell& skipped = after.At(gap, row);
-          if (!(LookOf(mode_, skipped.foreground, skipped.background) == *look_)) {
-            between.reset();
-            break;
-          }
-          *between += glyphs_[skipped.character];
-        }
-      }
-      PutCell(at, LookOf(mode_, cell.foreground, cell.background), glyphs_[cell.character],
-              between);
-    }
-  }
-  PlaceCursor(top + after.CursorRow() - 1, left + after.CursorColumn() - 1);
+  blanked_.reset();
+  surround_.reset();
 }
 
 void TerminalWriter::Blank(int top, int left, int height, int width) {
+  const int first_row = std::max(top, 0);
+  const int end_row = std::min(top + height, rows_);
+  const int first_column = std::max(left, 0);
+  const int end_column = std::min(left + width, columns_);
+  if (first_row >= end_row || first_column >= end_column) return;
   const CellLook black = LookOf(mode_, kLightGrey, kBlack);
-  for (int row = std::max(top, 0); row < top + height && row < rows_; ++row) {
-    for (int column = std::max(left, 0); column < left + width && column < columns_; ++column) {
-      PutCell({row, column}, black, " ");
+  const Visible blank = Shows(' ', black);
+  const bool whole =
+      first_row == 0 && first_column == 0 && end_row == rows_ && end_column == columns_;
+  const bool erasable = Erasable(blank);
+  if (whole && erasable && (!strings_.clear.empty() || !strings_.ed.empty())) {
+    EraseAll(blank, black);
+  } else {
+    for (int row = first_row; row < end_row; ++row) {
+      Cheapest({
+          [&] {
+            for (int column = first_column; column < end_column; ++column) {
+              PutCell({row, column}, black, " ");
+            }
+            return true;
+          },
+          [&] {
+            if (!erasable || end_column != columns_ || strings_.el.empty()) return false;
+            MoveTo({row, first_column}, std::nullopt);
+            PenFor(blank, black);
+            out_ += strings_.el;
+            return true;
+          },
+          [&] {
+            if (!erasable || strings_.ech.empty()) return false;
+            MoveTo({row, first_column}, std::nullopt);
+            PenFor(blank, black);
+            out_ += Counted(kEch, end_column - first_column);
+            return true;
+          },
+      });
     }
   }
+  if (whole) {
+    blanked_ = blank;
+  } else if (blanked_ != blank) {
+    blanked_.reset();
+  }
+  if (surround_ != blank) surround_.reset();
+}
+
+void TerminalWriter::EraseAll(const Visible& blank, const CellLook& look) {
+  Cheapest({
+      [&] {
+        if (strings_.clear.empty()) return false;
+        PenFor(blank, look);
+        out_ += strings_.clear;
+        cursor_ = Position{0, 0};
+        return true;
+      },
+      [&] {
+        if (strings_.ed.empty()) return false;
+        MoveTo({0, 0}, std::nullopt);
+        PenFor(blank, look);
+        out_ += strings_.ed;
+        return true;
+      },
+  });
 }
 
 void TerminalWriter::Text(int row, int column, std::string_view text) {
   if (row < 0 || row >= rows_) return;
+  blanked_.reset();
+  surround_.reset();
   const CellLook black = LookOf(mode_, kLightGrey, kBlack);
   for (const char character : text) {
     if (column >= columns_) break;
@@ -155,11 +202,11 @@ void TerminalWriter::MoveTo(Position at, std::optional<std::string_view> between
   if (cursor_ == at) return;
   std::string best = Placement(at);
   if (cursor_ && cursor_->row == at.row) {
-    Keep(best, Parameterised(strings_.hpa, at.column));
+    Keep(best, Counted(kHpa, at.column));
     const int distance = at.column - cursor_->column;
     if (distance > 0) {
       if (distance == 1) Keep(best, strings_.cuf1);
-      Keep(best, Parameterised(strings_.cuf, distance));
+      Keep(best, Counted(kCuf, distance));
       if (between && between->size() < best.size()) best = *between;
     }
   }
@@ -214,6 +261,58 @@ void TerminalWriter::SetLook(const CellLook& look) {
     }
   }
   look_ = look;
+}
+
+void TerminalWriter::SetPlain() {
+  if (look_ && *look_ == CellLook{}) return;
+  out_ += look_ && strings_.ansi_attributes ? "\x1b[m" : strings_.sgr0;
+  look_ = CellLook{};
+}
+
+bool TerminalWriter::Erasable(const Visible& visible) const {
+  if (!Loose(visible)) return false;
+  return strings_.back_colour_erase ? !visible.look.reverse : visible.look == CellLook{};
+}
+
+void TerminalWriter::PenFor(const Visible& visible, const CellLook& look) {
+  if (!strings_.back_colour_erase) {
+    SetPlain();
+  } else if (look_ && !look_->reverse) {
+    SetLook({look_->foreground, visible.look.background, look_->bold, false});
+  } else {
+    SetLook(look);
+  }
+}
+
+bool TerminalWriter::LooksRight(const Visible& visible) const {
+  return look_ && look_->background == visible.look.background &&
+         look_->reverse == visible.look.reverse;
+}
+
+void TerminalWriter::Cheapest(std::initializer_list<std::function<bool()>> options) {
+  const Mark start = Save();
+  std::optional<std::string> best;
+  Mark best_end = start;
+  for (const auto& option : options) {
+    Restore(start);
+    if (!option()) continue;
+    if (!best || out_.size() - start.size < best->size()) {
+      best = out_.substr(start.size);
+      best_end = Save();
+    }
+  }
+  Restore(start);
+  if (best) {
+    out_ += *best;
+    cursor_ = best_end.cursor;
+    look_ = best_end.look;
+  }
+}
+
+void TerminalWriter::Restore(const Mark& mark) {
+  cursor_ = mark.cursor;
+  look_ = mark.look;
+  out_.resize(mark.size);
 }
 
 }  // namespace dalvo

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -25,19 +26,25 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr unsigned kSampleRate = 48000;
-// The device's buffer; ALSA takes the nearest it has, with periods of about a quarter of it.
-constexpr unsigned kLatencyMicroseconds = 20000;
-// Rendering runs a period and this margin behind the clock, so that every event of a stretch
-// is in the queue before the stretch is rendered.
+// The device's buffer, ALSA takes the nearest it has: room for the silence of a delay
+// written ahead (a throw's 50 ms gaps) beside the sound queued to play.
+constexpr unsigned kBufferMicroseconds = 100000;
+// Rendering runs this far behind the clock, so that every event of the stretch rendered has
+// been made (each is stamped when made) before it is rendered...
 constexpr auto kMargin = 5ms;
+// ... and the device plays this far behind it: what is rendered at a wake is queued ahead of
+// what plays, so the next wake may come a little late.
+constexpr auto kLatency = 25ms;
+// The thread wakes when the device has this much left to play of what it was given.
+constexpr auto kSlack = 10ms;
 // How long the end of the program waits for the sound thread to close the device.
 constexpr auto kStopWait = 100ms;
 // A device that keeps failing after this many recoveries in a row is given up.
 constexpr int kMaxRecoveries = 3;
 // After this long without a tone the device is stopped and the thread sleeps until the next
-// one: playing silence costs a wake-up every period, 0.6 % of a core while the game idles.
+// one: playing silence costs a wake-up every 10 ms, 0.3 % of a core while the game idles.
 // Longer than the 50 ms between the clicks of a throw, so a throw plays as one stretch.
-constexpr auto kRestAfter = 250ms;
+constexpr auto kRestAfter = 100ms;
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -58,6 +65,12 @@ class Output {
   std::atomic<bool> stopping{false};
   // Counts the pushes and the stop, for the sound thread to sleep on while it rests.
   std::atomic<std::uint32_t> news{0};
+  // Nanoseconds of the clock before which the game makes no sound (it sleeps till then): the
+  // sound up to then is known once the events before it are in the queue.
+  std::atomic<std::int64_t> quiet_until{0};
+  // The count of `news` when the game began to wait for a key (-1: it has not): while no
+  // news has come since, the device may rest as soon as its sound has played.
+  std::atomic<std::int64_t> rest_asked_at{-1};
 
   void Announce() {
     news.fetch_add(1);
@@ -153,47 +166,75 @@ std::optional<ToneEvent> AwaitNews(Output& output) {
   }
 }
 
-// Renders and writes the sound a period at a time, paced by the clock: a device that takes
-// data faster than real time still gets real-time sound, and the thread never spins. After
-// a while of silence, and until the first tone, the device is stopped; a tone starts it afresh.
-void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames, std::int64_t period_frames) {
-  const auto period = std::chrono::nanoseconds(period_frames * 1'000'000'000 / kSampleRate);
-  const auto lag = period + kMargin;
+TimePoint QuietUntil(const Output& output) {
+  return TimePoint(std::chrono::nanoseconds(output.quiet_until.load(std::memory_order_acquire)));
+}
+
+// Renders and writes the sound, paced by the clock: a device that takes data faster than real
+// time still gets real-time sound, and the thread never spins. Each wake renders up to the
+// margin behind the clock, or, while the game sleeps without a sound, up to the end of that
+// sleep, and the thread sleeps again until the device has only the slack left to play: a
+// throw's click and the silence after it cost one wake. When the game waits for a key, after
+// a while of silence, and until the first tone, the device is stopped; a tone starts it
+// afresh.
+void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames) {
+  const auto buffer = std::chrono::nanoseconds(buffer_frames * 1'000'000'000 / kSampleRate);
   while (output.queue.Pop()) {
     // Clicks made while the device was opening stay silent.
   }
-  ToneRenderer renderer(kSampleRate, Clock::now() - lag);
+  // Frame 0 plays kLatency after it is due: the first write holds what lies in between.
+  ToneRenderer renderer(kSampleRate, Clock::now() - kLatency);
   TimePoint last_news{};  // long ago: the device rests until the first tone
+  TimePoint played_by{};  // the sound of the events taken so far has played by then
   std::vector<std::int16_t> samples;
   for (;;) {
     const bool last = output.stopping.load();
+    const TimePoint quiet = QuietUntil(output);  // both before the events they follow
+    const bool rest_asked = output.rest_asked_at.load() == output.news.load();
     while (const auto event = output.queue.Pop()) {
       renderer.Add(*event);
       last_news = Clock::now();
+      played_by = last_news + kLatency;
     }
-    if (!last && renderer.Silent() && Clock::now() - last_news > kRestAfter) {
+    if (!last && renderer.Silent() && (rest_asked || Clock::now() - last_news > kRestAfter)) {
+      if (Clock::now() < played_by) {  // the end of the last tone is still to be heard
+        SleepUntil(played_by);
+        continue;
+      }
       snd_pcm_drop(pcm);  // the device holds nothing but silence
       const auto event = AwaitNews(output);
       if (!event || snd_pcm_prepare(pcm) < 0) return;
-      // The tone that woke the thread was made a moment ago: it lies ahead of the lag.
-      renderer = ToneRenderer(kSampleRate, Clock::now() - lag);
+      // The tone that woke the thread was made a moment ago: it lies ahead of the latency.
+      renderer = ToneRenderer(kSampleRate, Clock::now() - kLatency);
       renderer.Add(*event);
       last_news = Clock::now();
+      continue;
     }
-    // The last stretch runs up to the stop: what was played before the end is all heard.
-    std::int64_t due = renderer.FramesUntil(Clock::now() - (last ? Clock::duration{} : lag));
-    if (due > buffer_frames) {
-      // After a stall, or on a device slower than the clock, drop what is overdue so that the
-      // sound does not fall ever further behind the game.
-      samples.resize(static_cast<std::size_t>(due - period_frames));
+    const TimePoint now = Clock::now();
+    if (renderer.Position() < now - kLatency) {
+      // After a stall, or on a device slower than the clock, the device has run dry: what is
+      // overdue is dropped, so that the sound does not fall ever further behind the game.
+      samples.resize(static_cast<std::size_t>(renderer.FramesUntil(now - kLatency)));
       renderer.Render(samples);
-      due = period_frames;
     }
-    samples.resize(static_cast<std::size_t>(due));
+    // The last stretch runs up to the stop: what was played before the end is all heard. No
+    // more than the device has room for.
+    const TimePoint known = last ? now : std::max(now - kMargin, quiet);
+    samples.resize(static_cast<std::size_t>(
+        renderer.FramesUntil(std::min(known, now - kLatency + buffer - kSlack))));
     renderer.Render(samples);
     if (!WriteAll(pcm, samples) || last) return;
-    SleepUntil(renderer.Position() + lag + period);
+    SleepUntil(renderer.Position() + kLatency - kSlack);
   }
+}
+
+// The device plays as soon as it has sound, kLatency behind: it starts at once.
+bool StartAtOnce(snd_pcm_t* pcm) {
+  snd_pcm_sw_params_t* params = nullptr;
+  snd_pcm_sw_params_alloca(&params);
+  return snd_pcm_sw_params_current(pcm, params) == 0 &&
+         snd_pcm_sw_params_set_start_threshold(pcm, params, 1) == 0 &&
+         snd_pcm_sw_params(pcm, params) == 0;
 }
 
 void Run(std::shared_ptr<Output> output) {
@@ -203,10 +244,10 @@ void Run(std::shared_ptr<Output> output) {
     snd_pcm_uframes_t period_frames = 0;
     if (!output->stopping.load() &&
         snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
-                           1, kLatencyMicroseconds) == 0 &&
-        snd_pcm_get_params(pcm, &buffer_frames, &period_frames) == 0 && period_frames > 0) {
-      Play(*output, pcm, static_cast<std::int64_t>(buffer_frames),
-           static_cast<std::int64_t>(period_frames));
+                           1, kBufferMicroseconds) == 0 &&
+        snd_pcm_get_params(pcm, &buffer_frames, &period_frames) == 0 && buffer_frames > 0 &&
+        StartAtOnce(pcm)) {
+      Play(*output, pcm, static_cast<std::int64_t>(buffer_frames));
     }
     snd_pcm_close(pcm);
   }
@@ -227,6 +268,13 @@ class AlsaSpeaker : public Speaker {
   void ToneOff() override {
     output_->queue.Push({Clock::now(), 0});
     output_->Announce();
+  }
+  // No wake for these: the thread reads them when it wakes anyway.
+  void Rest() override { output_->rest_asked_at.store(output_->news.load()); }
+  void QuietUntil(TimePoint time) override {
+    output_->quiet_until.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(),
+        std::memory_order_release);
   }
 
  private:

@@ -158,14 +158,30 @@ class SoundOutputTest : public ::testing::Test {
   fs::path capture_;
 };
 
+// Whether the speaker is told of the silences ahead (as the game's delays tell it) or not.
 TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) {
-  for (const char* mode : {"exit", "destroy"}) {
+  for (const char* mode : {"exit", "destroy", "unhinted"}) {
     SCOPED_TRACE(mode);
     std::string mismatch;
     const ChildResult outcome = RunUntilTheClicksMatch({}, mode, mismatch);
     ExpectUndisturbed(outcome);
     EXPECT_EQ(mismatch, "");
   }
+}
+
+// Between throws the sound thread sleeps: a second of silence costs it no wake-up (the
+// helper's own sleep is the one counted), and the next throw still sounds every click.
+TEST_F(SoundOutputTest, RestsBetweenThrows) {
+  const ChildResult outcome = Run("capture.conf", {}, "rest");
+  ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.errors;
+  const std::size_t at = outcome.output.find("rest ");
+  ASSERT_NE(at, std::string::npos) << outcome.output;
+  long long cpu = -1;
+  long wakeups = -1;
+  std::istringstream(outcome.output.substr(at + 5)) >> cpu >> wakeups;
+  EXPECT_LE(wakeups, 2);
+  EXPECT_LT(cpu, 1000);
+  EXPECT_EQ(SoundRuns(Captured()).size(), 2u * kClicks);
 }
 
 TEST_F(SoundOutputTest, NoDeviceKeepsSilentAndQuiet) {

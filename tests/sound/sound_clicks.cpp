@@ -1,12 +1,14 @@
 // Test helper: clicks the speaker like a throw of the dice, then ends the way the game does.
-//   sound_clicks COUNT [destroy|rest]
+//   sound_clicks COUNT [destroy|rest|unhinted]
 // Waits for the sound device to open, plays COUNT clicks (400 Hz for 2 ms, then 50 ms of
 // silence), prints how many microseconds the clicks took, then for each click the times of
 // its two calls (microseconds from the first), and exits with exit(). With
 // `destroy` the speaker is destroyed first; without it, it is left to the exit, as the game
-// leaves its devices. With `rest` the clicks are followed by 2.5 s of silence and COUNT
-// clicks more, and a last line gives the processor time of the silence's last second, in
-// microseconds, as "rest CPU".
+// leaves its devices. Each sleep tells the speaker, as the game's delays do, that no sound
+// comes before its end; with `unhinted` none does. With `rest` the clicks are followed by 1.1 s of
+// silence and COUNT clicks more, and a last line gives the processor time (in microseconds) and the
+// times any thread was put on a processor, in the silence's last second, as "rest CPU WAKE-UPS".
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -26,34 +28,48 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc > 2 ? argv[2] : "";
   const bool destroy = mode == "destroy";
   const bool rest = mode == "rest";
+  const bool hinted = mode != "unhinted";
 
   auto speaker = dalvo::OpenSpeaker();
   std::this_thread::sleep_for(300ms);  // the title screen gives the device its time to open
   std::vector<Clock::time_point> calls;
   calls.reserve(2 * static_cast<std::size_t>(count));
   const auto start = Clock::now();
+  const auto sleep = [&](Clock::duration length) {
+    const auto until = Clock::now() + length;
+    if (hinted) speaker->QuietUntil(until);
+    std::this_thread::sleep_until(until);
+  };
   const auto throw_dice = [&] {
     for (int click = 0; click < count; ++click) {
       calls.push_back(Clock::now());
       speaker->ToneOn(400);
-      std::this_thread::sleep_until(Clock::now() + 2ms);
+      sleep(2ms);
       calls.push_back(Clock::now());
       speaker->ToneOff();
-      std::this_thread::sleep_until(Clock::now() + 50ms);
+      sleep(50ms);
     }
   };
   throw_dice();
   long long rest_cpu = 0;
+  long rest_wakeups = 0;
   if (rest) {
     const auto processor = [] {
       timespec now{};
       clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
       return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
     };
-    std::this_thread::sleep_for(1500ms);
+    const auto switches = [] {
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);  // all threads
+      return usage.ru_nvcsw + usage.ru_nivcsw;
+    };
+    std::this_thread::sleep_for(100ms);  // 150 ms after the last tone: the sound rests
     const long long before = processor();
+    const long switched = switches();
     std::this_thread::sleep_for(1000ms);
     rest_cpu = processor() - before;
+    rest_wakeups = switches() - switched;
     throw_dice();
   }
   const auto micros = [start](Clock::time_point time) {
@@ -64,7 +80,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < calls.size(); i += 2) {
     std::printf("%lld %lld\n", micros(calls[i]), micros(calls[i + 1]));
   }
-  if (rest) std::printf("rest %lld\n", rest_cpu);
+  if (rest) std::printf("rest %lld %ld\n", rest_cpu, rest_wakeups);
   std::fflush(stdout);
   if (destroy) speaker.reset();
   std::exit(0);

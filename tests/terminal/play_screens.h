@@ -212,10 +212,9 @@ inline void ExpectCard(const GamePane& pane, const PaneGrid& grid, const CardTex
   // Between its texts the card leaves the blanks of the screen's clear, whose foreground is
   // that of the screen before (cyan after a hand-over).
   const Look yellow = ExpectedLook(term, 14, 0);
-  const BlankForeground cleared = BlankForeground::kIgnored;
-  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow, cleared), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow, cleared), "") << pane.Dump();
-  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow, cleared), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 35, 2, 45, 14, yellow), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 43, 16, 37, 1, yellow), "") << pane.Dump();
+  EXPECT_EQ(LookMismatches(grid, 35, 17, 45, 9, yellow), "") << pane.Dump();
 }
 
 // ---- The placement highlight.

@@ -126,7 +126,7 @@ inline std::string RowDifference(const PaneGrid& grid, int pane_row, const Shown
     const PaneCell& shown = cells[static_cast<std::size_t>(column - 1)];
     if (shown.text != glyph) return where + "'" + shown.text + "', '" + glyph + "' expected";
     const Look look = ExpectedLook(look_term, cell.foreground, cell.background);
-    if (!SameLook(shown, look, BlankForeground::kIgnored)) {
+    if (!SameLook(shown, look)) {
       return where + "fg " + std::to_string(shown.foreground) + " bg " +
              std::to_string(shown.background) + " bold " + std::to_string(shown.bold) +
              " reverse " + std::to_string(shown.reverse) + ", expected fg " +

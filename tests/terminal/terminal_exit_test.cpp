@@ -92,7 +92,8 @@ TEST(TerminalExitTest, UnknownTerminalTypeOneLineAndNonZero) {
   EXPECT_EQ(pane.NotRestored(), "");
   const PaneGrid grid = pane.Grid();
   const std::string message = "triple-dalvo: cannot use the terminal type \"no-such-terminal\"";
-  EXPECT_EQ(GridText(grid, 1, 1, static_cast<int>(message.size()) + 1), message) << GridDump(grid);
+  EXPECT_EQ(GridText(grid, 1, 1, 80), message + std::string(80 - message.size(), ' '))
+      << GridDump(grid);
   for (int row = 2; row <= 25; ++row) {
     EXPECT_EQ(GridText(grid, row, 1, 80).find_first_not_of(' '), std::string::npos)
         << GridDump(grid);

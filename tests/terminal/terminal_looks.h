@@ -55,32 +55,30 @@ inline Look ExpectedLook(const std::string& term, int foreground, int background
   return {kAnsi[foreground & 7], back, foreground >= 8, false};
 }
 
-// Whether a blank's foreground and bold, which do not show, are compared too.
-enum class BlankForeground { kCompared, kIgnored };
-
-inline bool SameLook(const PaneCell& cell, const Look& look,
-                     BlankForeground blanks = BlankForeground::kCompared) {
-  const bool unseen = blanks == BlankForeground::kIgnored && cell.text == " ";
+// Whether `cell` shows as `look`: a blank's foreground and bold do not show, and the writer
+// leaves them as they fall (an erased blank has the terminal's default foreground).
+inline bool SameLook(const PaneCell& cell, const Look& look) {
+  const bool unseen = cell.text == " ";
   return (cell.foreground == look.foreground || unseen) && cell.background == look.background &&
          (cell.bold == look.bold || unseen) && cell.reverse == look.reverse;
 }
 
-// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`; a
-// cell the pane does not hold is a mismatch, as the game writes every cell it shows.
+// Where cells of `grid` from (column, row), `width` x `height` cells, differ from `look`. A
+// cell past the end of a captured row is one the terminal erased (the writer erases runs of
+// blanks where that is cheaper, and tmux reports no erased cell after a row's last written
+// one): it shows a blank whose look the capture cannot tell, so it is passed over. The
+// writer's tests check the erases' colours exactly, on a terminal emulation.
 inline std::string LookMismatches(const PaneGrid& grid, int column, int row, int width, int height,
-                                  const Look& look,
-                                  BlankForeground blanks = BlankForeground::kCompared) {
+                                  const Look& look) {
   std::ostringstream wrong;
   int count = 0;
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c) {
       const bool captured =
           r <= static_cast<int>(grid.size()) && c <= static_cast<int>(grid[r - 1].size());
-      if (!captured) {
-        return "cell (" + std::to_string(c) + "," + std::to_string(r) + ") is missing";
-      }
+      if (!captured) continue;
       const PaneCell& cell = grid[r - 1][c - 1];
-      if (!SameLook(cell, look, blanks)) {
+      if (!SameLook(cell, look)) {
         if (count++ < 3) {
           wrong << "(" << c << "," << r << ") '" << cell.text << "' fg " << cell.foreground
                 << " bg " << cell.background << " bold " << cell.bold << " reverse " << cell.reverse

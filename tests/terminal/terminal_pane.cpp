@@ -128,8 +128,9 @@ std::string GridText(const PaneGrid& grid, int row, int column, int length) {
   std::string text;
   if (row < 1 || row > static_cast<int>(grid.size())) return text;
   const auto& cells = grid[static_cast<std::size_t>(row - 1)];
-  for (int c = column; c < column + length && c <= static_cast<int>(cells.size()); ++c) {
-    text += cells[static_cast<std::size_t>(c - 1)].text;
+  for (int c = column; c < column + length; ++c) {
+    // tmux reports no erased cell past a row's last written one: those show blank.
+    text += c <= static_cast<int>(cells.size()) ? cells[static_cast<std::size_t>(c - 1)].text : " ";
   }
   return text;
 }
@@ -137,7 +138,8 @@ std::string GridText(const PaneGrid& grid, int row, int column, int length) {
 std::string GridDump(const PaneGrid& grid) {
   std::string dump;
   for (std::size_t row = 0; row < grid.size(); ++row) {
-    dump += GridText(grid, static_cast<int>(row + 1), 1, 1000) + "|\n";
+    const int width = static_cast<int>(grid[row].size());
+    dump += GridText(grid, static_cast<int>(row + 1), 1, width) + "|\n";
   }
   return dump;
 }

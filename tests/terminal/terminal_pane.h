@@ -26,7 +26,8 @@ struct PaneCell {
 using PaneGrid = std::vector<std::vector<PaneCell>>;
 PaneGrid ParseCapture(const std::string& capture);
 
-// Text of `length` cells from 1-based `column` of 1-based `row` ("" past the grid).
+// Text of `length` cells from 1-based `column` of 1-based `row` ("" past the grid); cells
+// past the end of a captured row read as blanks, which they show.
 std::string GridText(const PaneGrid& grid, int row, int column, int length);
 std::string GridDump(const PaneGrid& grid);
 

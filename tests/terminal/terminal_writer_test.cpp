@@ -1,12 +1,21 @@
 // The bytes the terminal writer sends: only changed cells, the cheapest cursor moves, colours
-// only where they change, never a control character for a glyph.
+// only where they change, erases where they are cheaper, never a control character for a
+// glyph; and, through an emulated terminal, that every screen shows as it should.
 #include "terminal/terminal_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "terminal/cp437.h"
+#include "terminal/terminal_picture.h"
+#include "terminal/terminal_strings.h"
+
+// clang-format off
+#include <curses.h>
+#include <term.h>  // last: its capability names are macros
+// clang-format on
 
 namespace dalvo {
 namespace {
@@ -23,6 +32,11 @@ TerminalStrings Xterm256() {
   strings.rev = "\x1b[7m";
   strings.setaf = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
   strings.setab = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+  strings.clear = "\x1b[H\x1b[2J";
+  strings.ed = "\x1b[J";
+  strings.el = "\x1b[K";
+  strings.ech = "\x1b[%p1%dX";
+  strings.back_colour_erase = true;
   strings.ansi_attributes = true;
   strings.ansi_cup = true;
   return strings;
@@ -50,19 +64,40 @@ void Put(Screen& screen, int column, int row, int foreground, int background,
   screen.Write(text);
 }
 
-// A writer that has shown `shown` on an 80 x 25 terminal, its bytes taken.
-TerminalWriter Showing(const Screen& shown, TerminalStrings strings = Xterm256(),
-                       ColourMode mode = ColourMode::kSixteen, bool utf8 = true) {
-  TerminalWriter writer(std::move(strings), mode, utf8);
-  writer.Reset(kScreenRows, kScreenColumns);
-  writer.Update(nullptr, shown, 0, 0);
-  writer.Take();
-  return writer;
-}
+// A writer and the terminal it draws on; every update is checked on the terminal's picture.
+struct Terminal {
+  Terminal(TerminalStrings strings, ColourMode mode, bool utf8 = true, int height = kScreenRows,
+           int width = kScreenColumns)
+      : back_colour_erase(strings.back_colour_erase),
+        writer(std::move(strings), mode, utf8),
+        picture(height, width, utf8, back_colour_erase),
+        mode(mode) {
+    writer.Reset(height, width);
+  }
 
-std::string Update(TerminalWriter& writer, const Screen& before, const Screen& after) {
-  writer.Update(&before, after, 0, 0);
-  return writer.Take();
+  // The bytes that draw `after` over `before`, once the terminal shows `after` from them.
+  std::string Update(const Screen* before, const Screen& after, int top = 0, int left = 0,
+                     bool surround = false) {
+    writer.Update(before, after, top, left);
+    const std::string bytes = writer.Take();
+    picture.Feed(bytes);
+    EXPECT_EQ(picture.Differences(after, top, left, mode, surround), "");
+    return bytes;
+  }
+  std::string Update(const Screen& before, const Screen& after) { return Update(&before, after); }
+
+  bool back_colour_erase;
+  TerminalWriter writer;
+  TerminalPicture picture;
+  ColourMode mode;
+};
+
+// A terminal of 80 x 25 that shows `shown`.
+Terminal Showing(const Screen& shown, TerminalStrings strings = Xterm256(),
+                 ColourMode mode = ColourMode::kSixteen, bool utf8 = true) {
+  Terminal terminal(std::move(strings), mode, utf8);
+  terminal.Update(nullptr, shown);
+  return terminal;
 }
 
 // What is left of `bytes` without its escape sequences; `controls` counts the control
@@ -88,16 +123,16 @@ std::string Printed(const std::string& bytes, int& controls) {
 TEST(TerminalWriterTest, UnchangedScreensCostNothing) {
   Screen screen;
   Put(screen, 1, 1, 15, 1, "unchanged");
-  TerminalWriter writer = Showing(screen);
-  EXPECT_EQ(Update(writer, screen, screen), "");
-  EXPECT_EQ(Update(writer, screen, screen), "");
+  Terminal terminal = Showing(screen);
+  EXPECT_EQ(terminal.Update(screen, screen), "");
+  EXPECT_EQ(terminal.Update(screen, screen), "");
 }
 
 // Each run of changed cells costs one placement and its glyphs; the colours, as the terminal
 // has them already, cost nothing; the cursor then goes where the screen has it.
 TEST(TerminalWriterTest, ChangedCellsCostAPlacementPerRunAndTheirGlyphs) {
   Screen before;
-  TerminalWriter writer = Showing(before);
+  Terminal terminal = Showing(before);
   struct Case {
     int column;
     int row;
@@ -112,7 +147,7 @@ TEST(TerminalWriterTest, ChangedCellsCostAPlacementPerRunAndTheirGlyphs) {
     Screen after = before;
     after.PlaceCursor(test.column, test.row);
     after.Write(test.text);
-    EXPECT_EQ(Update(writer, before, after), test.bytes) << test.text;
+    EXPECT_EQ(terminal.Update(before, after), test.bytes) << test.text;
     before = after;
   }
 }
@@ -123,62 +158,64 @@ TEST(TerminalWriterTest, GapsBetweenRunsCostTheCheapestMove) {
   Screen before;
   Put(before, 10, 3, 15, 1, "1 2");  // two dice, one black cell between them
   Put(before, 11, 3, 7, 0, " ");
-  TerminalWriter writer = Showing(before);
+  Terminal terminal = Showing(before);
 
   Screen dice = before;
   Put(dice, 10, 3, 15, 1, "5");
   Put(dice, 12, 3, 15, 1, "6");
   dice.PlaceCursor(13, 3);
-  // Back along the row to the first die; the black cell is passed over, so the colours stay.
-  EXPECT_EQ(Update(writer, before, dice), "\x1b[10G\x1b[97;44m5\x1b[C6");
+  // Back along the row to the first die; the black cell is passed over, so the colours stay
+  // (the dice were drawn last, on the erased screen).
+  EXPECT_EQ(terminal.Update(before, dice), "\x1b[10G5\x1b[C6");
 
   Screen text = dice;
   Put(text, 20, 3, 15, 1, "abcdefgh");
   text.PlaceCursor(22, 3);
   Screen changed = text;
-  writer.Update(&dice, text, 0, 0);
-  writer.Take();
+  terminal.Update(dice, text);
   Put(changed, 20, 3, 15, 1, "X");
   Put(changed, 23, 3, 15, 1, "Y");
   changed.PlaceCursor(24, 3);
   // Back to column 20 on the same row, then "bc" in the same colours is cheaper to write
   // again than any move.
-  EXPECT_EQ(Update(writer, text, changed), "\x1b[20GXbcY");
+  EXPECT_EQ(terminal.Update(text, changed), "\x1b[20GXbcY");
 
   Screen far = changed;
   Put(far, 40, 3, 15, 1, "Z");
   far.PlaceCursor(41, 3);
-  EXPECT_EQ(Update(writer, changed, far), "\x1b[40GZ");
+  EXPECT_EQ(terminal.Update(changed, far), "\x1b[40GZ");
 }
 
 TEST(TerminalWriterTest, ColoursChangeOnlyWhereTheyDiffer) {
   Screen before;
-  TerminalWriter writer = Showing(before);
+  Terminal terminal = Showing(before);
   Screen after;
   Put(after, 1, 2, 14, 0, "ab");  // foreground only
   Put(after, 3, 2, 14, 1, "cd");  // background only
   Put(after, 5, 2, 7, 0, "ef");   // both
   Put(after, 1, 4, 7, 0, "gh");   // as before: nothing
   after.PlaceCursor(3, 4);
-  EXPECT_EQ(Update(writer, before, after), "\x1b[2H\x1b[93mab\x1b[44mcd\x1b[37;40mef\x1b[4Hgh");
+  EXPECT_EQ(terminal.Update(before, after), "\x1b[2H\x1b[93mab\x1b[44mcd\x1b[37;40mef\x1b[4Hgh");
   // The colours set last hold across shows.
   Screen next = after;
   Put(next, 1, 6, 7, 0, "i");
   next.PlaceCursor(2, 6);
-  EXPECT_EQ(Update(writer, after, next), "\x1b[6Hi");
+  EXPECT_EQ(terminal.Update(after, next), "\x1b[6Hi");
 }
 
-// The first show resets the terminal with its own sgr0 and draws every cell.
+// The first show resets the terminal with its own sgr0 before any colour, and leaves every
+// cell as the screen has it: erased in one go where the terminal can, else written.
 TEST(TerminalWriterTest, FirstShowResetsAndDrawsEverything) {
   Screen screen;
   screen.SetForeground(0);
   screen.SetBackground(15);
   screen.Clear();
-  TerminalWriter writer(Xterm256(), ColourMode::kSixteen, true);
-  writer.Reset(kScreenRows, kScreenColumns);
-  writer.Update(nullptr, screen, 0, 0);
-  const std::string bytes = writer.Take();
-  EXPECT_EQ(bytes.rfind("\x1b[H\x1b(B\x1b[m\x1b[30;47m", 0), 0u) << bytes.substr(0, 40);
+  Terminal erasing(Xterm256(), ColourMode::kSixteen);
+  EXPECT_EQ(erasing.Update(nullptr, screen), "\x1b[H\x1b(B\x1b[m\x1b[30;47m\x1b[J");
+
+  Terminal writing(Plain(), ColourMode::kSixteen);
+  const std::string bytes = writing.Update(nullptr, screen);
+  EXPECT_EQ(bytes.rfind("\x1b[1;1H\x1b[m\x1b[30m\x1b[47m", 0), 0u) << bytes.substr(0, 40);
   int controls = 0;
   EXPECT_EQ(Printed(bytes, controls), std::string(kScreenColumns * kScreenRows, ' '));
   EXPECT_EQ(controls, 0);
@@ -190,18 +227,19 @@ TEST(TerminalWriterTest, NoCharacterReachesTheTerminalAsAControlCode) {
   for (int code = 0; code < 256; ++code) screen.WriteChar(static_cast<std::uint8_t>(code));
   for (const bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
-    TerminalWriter writer(Xterm256(), ColourMode::kSixteen, utf8);
-    writer.Reset(kScreenRows, kScreenColumns);
-    writer.Update(nullptr, screen, 0, 0);
-    int controls = 0;
-    const std::string printed = Printed(writer.Take(), controls);
-    EXPECT_EQ(controls, 0);
-    std::string wanted;
-    for (int code = 0; code < 256; ++code) {
-      const auto byte = static_cast<std::uint8_t>(code);
-      wanted += Cp437Glyph(byte, utf8);
+    for (const TerminalStrings& strings : {Plain(), Xterm256()}) {
+      Terminal terminal(strings, ColourMode::kSixteen, utf8);
+      int controls = 0;
+      const std::string printed = Printed(terminal.Update(nullptr, screen), controls);
+      EXPECT_EQ(controls, 0);
+      if (!strings.ed.empty()) continue;  // blanks erased: the picture above shows them
+      std::string wanted;
+      for (int code = 0; code < 256; ++code) {
+        const auto byte = static_cast<std::uint8_t>(code);
+        wanted += Cp437Glyph(byte, utf8);
+      }
+      EXPECT_EQ(printed.substr(0, wanted.size()), wanted);
     }
-    EXPECT_EQ(printed.substr(0, wanted.size()), wanted);
   }
 }
 
@@ -209,16 +247,16 @@ TEST(TerminalWriterTest, NoCharacterReachesTheTerminalAsAControlCode) {
 // same sequence.
 TEST(TerminalWriterTest, EightColoursShowBrightForegroundsAsBold) {
   Screen before;
-  TerminalWriter writer = Showing(before, Xterm256(), ColourMode::kEight);
+  Terminal terminal = Showing(before, Xterm256(), ColourMode::kEight);
   Screen after;
   Put(after, 1, 3, 14, 1, "a");
   Put(after, 2, 3, 6, 1, "b");
   after.PlaceCursor(3, 3);
-  EXPECT_EQ(Update(writer, before, after), "\x1b[3H\x1b[1;33;44ma\x1b[0;33;44mb");
+  EXPECT_EQ(terminal.Update(before, after), "\x1b[3H\x1b[1;33;44ma\x1b[0;33;44mb");
 
   // Where the strings are not ECMA-48 ones, each goes out on its own.
-  TerminalWriter plain = Showing(before, Plain(), ColourMode::kEight);
-  EXPECT_EQ(Update(plain, before, after),
+  Terminal plain = Showing(before, Plain(), ColourMode::kEight);
+  EXPECT_EQ(plain.Update(before, after),
             "\x1b[3;1H\x1b[1m\x1b[33m\x1b[44ma\x1b[m\x1b[33m\x1b[44mb");
 }
 
@@ -227,47 +265,214 @@ TEST(TerminalWriterTest, WithoutColoursLightBackgroundsAreReversed) {
   TerminalStrings strings = Plain();
   strings.setaf.clear();
   strings.setab.clear();
-  TerminalWriter writer = Showing(before, strings, ColourMode::kNone);
+  Terminal terminal = Showing(before, strings, ColourMode::kNone);
   Screen after;
   Put(after, 1, 1, 0, 7, "a");
   Put(after, 2, 1, 15, 0, "b");
   after.PlaceCursor(3, 1);
-  EXPECT_EQ(Update(writer, before, after), "\x1b[7ma\x1b[m\x1b[1mb");
+  EXPECT_EQ(terminal.Update(before, after), "\x1b[7ma\x1b[m\x1b[1mb");
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
 // column leaves the cursor where no one knows, so it is placed anew.
 TEST(TerminalWriterTest, OffsetAndTheLastColumn) {
-  TerminalWriter writer(Xterm256(), ColourMode::kSixteen, true);
-  writer.Reset(30, 100);
+  Terminal terminal(Xterm256(), ColourMode::kSixteen, true, 30, 100);
   Screen before;
-  writer.Update(nullptr, before, 2, 10);
-  writer.Take();
+  terminal.Update(nullptr, before, 2, 10);
   Screen after;
   Put(after, 5, 4, 7, 0, "a");
-  writer.Update(&before, after, 2, 10);
-  EXPECT_EQ(writer.Take(), "\x1b[6;15Ha");
+  EXPECT_EQ(terminal.Update(&before, after, 2, 10), "\x1b[6;15Ha");
 
-  TerminalWriter edge = Showing(before);
+  Terminal edge = Showing(before);
   Screen last;
   Put(last, 80, 3, 7, 0, "z");
   last.PlaceCursor(1, 4);
-  EXPECT_EQ(Update(edge, before, last), "\x1b[3;80Hz\x1b[4H");
+  EXPECT_EQ(edge.Update(before, last), "\x1b[3;80Hz\x1b[4H");
 }
 
-// Where writing the bottom-right cell would scroll the screen, it is left alone.
+// Where writing the bottom-right cell would scroll the screen, it is left alone, unless an
+// erase can blank it.
 TEST(TerminalWriterTest, BottomRightCellOnlyWhereItDoesNotScroll) {
   Screen before;
   Screen after;
   after.SetBackground(1);
   after.Clear();
   for (const bool scrolls : {false, true}) {
-    TerminalStrings strings = Xterm256();
+    TerminalStrings strings = Plain();
     strings.scrolls_at_bottom_right = scrolls;
-    TerminalWriter writer = Showing(before, strings);
+    Terminal writing(strings, ColourMode::kSixteen);
+    writing.writer.Update(nullptr, before, 0, 0);
+    writing.writer.Take();
+    writing.writer.Update(&before, after, 0, 0);
     int controls = 0;
-    const std::string bytes = Update(writer, before, after);
-    EXPECT_EQ(Printed(bytes, controls).size(), kScreenColumns * kScreenRows - (scrolls ? 1u : 0u));
+    EXPECT_EQ(Printed(writing.writer.Take(), controls).size(),
+              kScreenColumns * kScreenRows - (scrolls ? 1u : 0u));
+
+    strings = Xterm256();
+    strings.scrolls_at_bottom_right = scrolls;
+    Terminal erasing = Showing(before, strings);
+    erasing.Update(before, after);  // every cell blue, the last one too
+  }
+}
+
+// Blanks are erased where that is cheaper than writing them: a screen cleared to a new colour,
+// the end of a row, a run within it, the rows at the bottom; two blanks are cheaper written.
+TEST(TerminalWriterTest, ErasesWhereCheaper) {
+  Screen text;
+  for (int row = 1; row <= kScreenRows; ++row) Put(text, 1, row, 7, 0, "0123456789 text of a row");
+  text.PlaceCursor(1, 1);
+  struct Case {
+    const char* what;
+    void (*change)(Screen&);
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cleared to blue",
+       [](Screen& screen) {
+         screen.SetBackground(1);
+         screen.Clear();
+       },
+       "\x1b[44m\x1b[J"},
+      {"end of a row", [](Screen& screen) { Put(screen, 6, 3, 7, 0, std::string(19, ' ')); },
+       "\x1b[3;6H\x1b[K\x1b[H"},
+      {"run in a row", [](Screen& screen) { Put(screen, 2, 4, 7, 0, std::string(8, ' ')); },
+       "\x1b[4;2H\x1b[8X\x1b[H"},
+      {"the bottom rows",
+       [](Screen& screen) {
+         for (int row = 20; row <= kScreenRows; ++row)
+           Put(screen, 1, row, 7, 0, std::string(24, ' '));
+       },
+       "\x1b[20H\x1b[J\x1b[H"},
+      {"two blanks", [](Screen& screen) { Put(screen, 3, 5, 7, 0, "  "); }, "\x1b[5;3H  \x1b[H"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    Terminal terminal = Showing(text);
+    Screen after = text;
+    test.change(after);
+    after.PlaceCursor(1, 1);
+    EXPECT_EQ(terminal.Update(text, after), test.bytes);
+  }
+}
+
+// A first paint of a screen centred in a window costs the same in any window larger than the
+// screen: the whole window is blanked in one erase. Where erasing would not give black (no
+// bce), the blank around the screen is written instead; the picture is right either way.
+TEST(TerminalWriterTest, CentredScreenOnABlankedWindow) {
+  Screen title;
+  title.SetForeground(0);
+  title.SetBackground(15);
+  title.Clear();
+  Put(title, 6, 2, 0, 15, "A TITLE");
+  Put(title, 28, 25, 0, 15, "<Press any Key to Begin>");
+  title.PlaceCursor(52, 25);
+  const auto first_paint = [&](TerminalStrings strings, int height, int width) {
+    Terminal terminal(std::move(strings), ColourMode::kSixteen, true, height, width);
+    const int top = (height - kScreenRows) / 2;
+    const int left = (width - kScreenColumns) / 2;
+    terminal.writer.Blank(0, 0, height, width);
+    return terminal.Update(nullptr, title, top, left, true).size();
+  };
+  EXPECT_LT(first_paint(Xterm256(), kScreenRows, kScreenColumns), 100u);
+  const std::size_t larger = first_paint(Xterm256(), 30, 100);
+  EXPECT_LT(larger, 500u);
+  // Only the placements' longer row and column numbers add: a digit or two for each row.
+  EXPECT_LE(first_paint(Xterm256(), 100, 300), larger + 2 * kScreenRows + 10);
+  TerminalStrings no_bce = Xterm256();
+  no_bce.back_colour_erase = false;
+  EXPECT_GT(first_paint(no_bce, 30, 100), 30u * 100 - kScreenRows * kScreenColumns);
+}
+
+// Through the strings of real terminal types, with and without bce, colours and ECMA-48
+// strings, in a window of the screen's size and a larger one, every screen of a long run of
+// changes (clears, text, boxes, highlights, blanked rows) shows exactly.
+TEST(TerminalWriterTest, EveryTerminalTypeShowsEveryScreen) {
+  std::mt19937 random(7);
+  const auto draw = [&](int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+  };
+  std::vector<Screen> screens;
+  Screen screen;
+  for (int step = 0; step < 60; ++step) {
+    switch (draw(6)) {
+      case 0:
+        screen.SetForeground(draw(16));
+        screen.SetBackground(draw(8));
+        screen.Clear();
+        break;
+      case 1:  // a box of line glyphs, as the dice are drawn
+        for (int row = 0; row < 3; ++row) {
+          screen.SetForeground(15);
+          screen.SetBackground(1);
+          screen.PlaceCursor(10 + 8 * draw(5), 2 + row);
+          for (const std::uint8_t glyph : {201, 205, 254, 205, 187})
+            screen.WriteChar(row == 1 ? glyph : 205);
+        }
+        break;
+      case 2:  // a highlighted row of the card
+        Put(screen, 40, 3 + draw(20), draw(16), draw(8), "Three of a kind   27");
+        break;
+      case 3:  // blanks over text, to the end of a row or within it
+        Put(screen, 1 + draw(79), 1 + draw(24), 7, draw(2) * 7,
+            std::string(static_cast<std::size_t>(1 + draw(40)), ' '));
+        break;
+      default: {
+        std::string text;
+        for (int length = draw(30); length > 0; --length)
+          text += static_cast<char>(draw(256) % 224 + 32);
+        Put(screen, 1 + draw(60), 1 + draw(24), draw(16), draw(8), text);
+      }
+    }
+    screen.PlaceCursor(1 + draw(80), 1 + draw(25));
+    screens.push_back(screen);
+  }
+  for (const char* type :
+       {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100", "screen"}) {
+    int error = 0;
+    ASSERT_EQ(setupterm(type, -1, &error), OK) << type;
+    const int colours = tigetnum("colors");
+    const ColourMode mode = ChooseColourMode(colours > 0, colours);
+    const TerminalStrings strings = ReadTerminalStrings(mode);
+    del_curterm(cur_term);
+    for (const auto& [height, width] :
+         {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(width) + " x " +
+                   std::to_string(height));
+      Terminal terminal(strings, mode, true, height, width);
+      const int top = (height - kScreenRows) / 2;
+      const int left = (width - kScreenColumns) / 2;
+      terminal.writer.Blank(0, 0, height, width);
+      const Screen* before = nullptr;
+      for (const Screen& shown : screens) {
+        terminal.Update(before, shown, top, left, true);
+        before = &shown;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// What the writer is told of a terminal's erases comes from its terminfo entry.
+TEST(TerminalStringsTest, ErasesAsTheTerminalTypeHasThem) {
+  const struct {
+    const char* type;
+    bool back_colour_erase;
+    bool erases_characters;
+  } cases[] = {
+      {"xterm-256color", true, true}, {"linux", true, true},   {"tmux-256color", false, false},
+      {"screen", false, false},       {"vt100", false, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.type);
+    int error = 0;
+    ASSERT_EQ(setupterm(test.type, -1, &error), OK);
+    const TerminalStrings strings = ReadTerminalStrings(ColourMode::kEight);
+    del_curterm(cur_term);
+    EXPECT_EQ(strings.back_colour_erase, test.back_colour_erase);
+    EXPECT_EQ(!strings.ech.empty(), test.erases_characters);
+    EXPECT_EQ(strings.el, "\x1b[K");
+    EXPECT_EQ(strings.ed, "\x1b[J");
+    EXPECT_FALSE(strings.clear.empty());
   }
 }
 
