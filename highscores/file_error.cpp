@@ -1,6 +1,5 @@
 #include "highscores/file_error.h"
 
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
