@@ -34,14 +34,14 @@ inline gid_t PlayerGid() {
   return IsRoot() ? kPlayerId : getgid();
 }
 
-struct ChildResult {
+struct PlayerResult {
   bool ran = false;    // the child ended normally (no crash, no exception)
   std::string output;  // what `action` returned
 };
 
 // Runs `action` as the player in a child process and returns what it returned. A
 // ProgramExit that escapes `action` comes back as "exit STATUS: MESSAGE".
-inline ChildResult AsPlayer(const std::function<std::string()>& action) {
+inline PlayerResult AsPlayer(const std::function<std::string()>& action) {
   int channel[2];
   if (pipe(channel) != 0) return {};
   const pid_t child = fork();
@@ -70,7 +70,7 @@ inline ChildResult AsPlayer(const std::function<std::string()>& action) {
     _exit(0);
   }
   close(channel[1]);
-  ChildResult result;
+  PlayerResult result;
   char buffer[4096];
   for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) != 0;) {
     if (got < 0) {

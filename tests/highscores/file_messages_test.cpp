@@ -84,7 +84,7 @@ TEST(FileMessages, SayWhatWasTriedWhereWhyAndWhatToDo) {
     c.prepare(d);
     // The name as the player gives it, relative to the current directory: the report names
     // the directory in full.
-    const ChildResult result = AsPlayer([&] {
+    const PlayerResult result = AsPlayer([&] {
       if (chdir(d.c_str()) != 0) return std::string("cannot enter the directory");
       t.game.high_score_path = c.name;
       ResetGameState(t.state);

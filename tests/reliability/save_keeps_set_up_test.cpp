@@ -176,7 +176,7 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
     const std::string path = d + file;
     const std::string before = SetUpOf(d, path);
 
-    const ChildResult result = AsPlayer([&] {
+    const PlayerResult result = AsPlayer([&] {
       t.game.high_score_path = path;
       FinishGame(t.game, {{"Ann", 100}, {"Bob", 150}});
       if (c.damaged_after_load) WriteBytes(path, kDamage);
