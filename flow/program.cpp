@@ -50,15 +50,27 @@ void DrawOpeningScreens(Game& game) {
   state.CurrentPlayer = state.PlayerCount;
 }
 
+void EndFinishedGame(Game& game) {
+  Console& console = game.console;
+  MergeHighScores(game.state);
+  // On the disk before any screen shows a player's place: a game ended there is kept.
+  SaveFinishedGame(game);
+  // The placement is ignored, so the message continues the last player's name on row 6,
+  // in its cyan on black.
+  console.PlaceCursor(kEndMessageColumn, game.state.BaseRow + kEndMessageRowBelowBase);
+  console.Write("    Press any key to continue.");
+  console.ReadKey();
+  ShowTopTwenty(game);
+  SaveHighScores(game);  // writes only what changed since, and tells what the saves found
+}
+
 }  // namespace
 
 int RunProgram(Game& game, int word_count) {
   GameState& state = game.state;
   Console& console = game.console;
-  StartUp(game, word_count);
+  StartUp(game, word_count);  // loads the table for the first menu
   for (;;) {
-    ResetGameState(state);
-    LoadHighScores(game);
     MainMenu(game);
     if (state.QuitRequested) return 0;
     EnterPlayers(game);
@@ -67,15 +79,9 @@ int RunProgram(Game& game, int word_count) {
     console.SetForeground(kYellow);
     DrawOpeningScreens(game);
     PlayGame(game);
-    if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
-    MergeHighScores(state);
-    // The placement is ignored, so the message continues the last player's name on row 6,
-    // in its cyan on black.
-    console.PlaceCursor(kEndMessageColumn, state.BaseRow + kEndMessageRowBelowBase);
-    console.Write("    Press any key to continue.");
-    console.ReadKey();
-    ShowTopTwenty(game);
-    SaveHighScores(game);
+    if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
+    ResetGameState(state);
+    LoadHighScores(game);
   }
 }
 

@@ -20,6 +20,19 @@ std::string TableText(const GameState& state) {
   return text;
 }
 
+std::vector<TableEntry> EntriesOfTableText(const std::string& text) {
+  std::vector<TableEntry> entries;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t name_end = text.find("\r\n", at);
+    const std::size_t score_end = text.find("\r\n", name_end + 2);
+    const std::string score = text.substr(name_end + 2, score_end - name_end - 2);
+    entries.push_back({text.substr(at, name_end - at), static_cast<Integer>(std::stoi(score))});
+    at = score_end + 2;
+  }
+  return entries;
+}
+
 namespace {
 
 // A file of long lines is read in blocks of this size; the player's Ctrl-C is looked for

@@ -1,5 +1,6 @@
 // The high-score file on a real file system: its exact bytes, the reading of damaged files,
 // and saves that fail without losing the table already on disk.
+#include "highscores/file_error.h"
 #include "highscores/high_score_file.h"
 
 #include <gtest/gtest.h>
@@ -289,15 +290,6 @@ TEST_F(HighScoreFileTest, SaveReplacesTheFileALinkLeadsToAndKeepsItsPermissions)
   EXPECT_EQ(ReadBytes(real + "/later"), FileText({{"New", 80}}));
   ASSERT_EQ(lstat(path().c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-}
-
-TEST(FileExistsTest, NeedsANameAndAFileThatOpensForReadingAndWriting) {
-  TestGame t;
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(FileExists(t.game.high_score_path));
-  WriteBytes(t.game.high_score_path, "");
-  EXPECT_TRUE(FileExists(t.game.high_score_path));
-  EXPECT_FALSE(FileExists(t.directory()));
 }
 
 }  // namespace

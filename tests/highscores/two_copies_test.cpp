@@ -81,7 +81,8 @@ TEST_F(TwoCopiesTest, SaveOfAnotherProcessWaitsForTheLock) {
       _exit(status);
     }
     {
-      LockedHighScoreFile lock(first.game, LockedHighScoreFile::Use::kWrite);
+      GameState table;
+      LockedHighScoreFile lock(first.game, LockedHighScoreFile::Use::kWrite, table);
       ASSERT_EQ(write(go[1], "x", 1), 1);
       pollfd finished{done[0], POLLIN, 0};
       EXPECT_EQ(poll(&finished, 1, 300), 0) << "the other save did not wait for the lock";
