@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console/write_all.h"
 #include "terminal/screen_fold.h"
 #include "terminal/terminal_device_class.h"
 #include "terminal/terminal_signals.h"
@@ -89,19 +89,11 @@ void TerminalDevice::ShowSizeMessage() {
 }
 
 void TerminalDevice::Send() {
-  const std::string bytes = writer_->Take();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the terminal has gone away: the next read finds out
-    }
-  }
+  // A failure means the terminal has gone away: the next read finds out.
+  WriteAll(STDOUT_FILENO, writer_->Take(), [] {
+    struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+    poll(&ready, 1, -1);
+  });
 }
 
 void TerminalDevice::HandBackToCurses() {
