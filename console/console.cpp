@@ -60,9 +60,7 @@ bool Console::LockFile(int fd, int operation, std::chrono::milliseconds notice_a
   return locked;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool Console::KeyAvailable() {
   if (keys_.empty()) {

@@ -68,8 +68,10 @@ bool CopyAll(Game& game, int from, int to) {
   do {
     game.console.ExitIfInterrupted();
     got = read(from, block.data(), block.size());
-    if (got < 0 && errno == EINTR) got = 1;  // nothing copied: try again
-    else if (got > 0 && !WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
+    if (got < 0 && errno == EINTR)
+      got = 1;  // nothing copied: try again
+    else if (got > 0 &&
+             !WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got))))
       return false;
   } while (got > 0);
   return got == 0 && fsync(to) == 0;
@@ -84,15 +86,6 @@ std::string DirectoryPrefix(const std::string& path) {
 
 std::string BaseName(const std::string& path) {
   return path.substr(DirectoryPrefix(path).size());
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno != EINTR) return false;
-    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 bool WithinFileSizeLimit(std::size_t size) {
@@ -157,7 +150,8 @@ void RemoveStaleCopies(const std::string& target) {
   const std::string pattern = NewCopyName(BaseName(target));
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = readdir(directory)) {
-    if (IsCopyOf(entry->d_name, pattern) && IsStaleCopyOfMine(dirfd(directory), entry->d_name, now)) {
+    if (IsCopyOf(entry->d_name, pattern) &&
+        IsStaleCopyOfMine(dirfd(directory), entry->d_name, now)) {
       unlinkat(dirfd(directory), entry->d_name, 0);
     }
   }

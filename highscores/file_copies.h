@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/write_all.h"
 #include "state/game.h"
 
 namespace dalvo {
@@ -17,9 +18,6 @@ std::string DirectoryPrefix(const std::string& path);
 // The part after the last slash.
 std::string BaseName(const std::string& path);
 
-// Writes all of `bytes` at the file's current position, resuming after short writes; false
-// with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes);
 // Whether a file of `size` bytes is within this process's file size limit (ulimit -f): a
 // write beyond it would fail part-way.
 bool WithinFileSizeLimit(std::size_t size);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/visible_text.h"
 #include "highscores/file_copies.h"
 
 namespace dalvo {
@@ -107,8 +108,9 @@ const char* KindOf(const struct stat& info) {
   return "no regular file";
 }
 
+// The paths, the directory and the system's reason come from outside: made visible whole.
 [[noreturn]] void Report(Game& game, int status, const std::string& text) {
-  game.console.ExitWithError(status, "triple-dalvo: " + text);
+  game.console.ExitWithError(status, "triple-dalvo: " + VisibleText(text));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ void Loaded(Game& game) {
 }
 
 // The entries of `loaded` that `now` lacks, each matched once.
-std::vector<TableEntry> Lacking(std::vector<TableEntry> now, const std::vector<TableEntry>& loaded) {
+std::vector<TableEntry> Lacking(std::vector<TableEntry> now,
+                                const std::vector<TableEntry>& loaded) {
   std::vector<TableEntry> lacking;
   for (const TableEntry& entry : loaded) {
     const auto match = std::find(now.begin(), now.end(), entry);
@@ -62,15 +63,15 @@ void EnterWhatTheFileLacks(Game& game, const GameState& on_disk,
 
 void KeepGameAside(Game& game, const std::string& why) {
   // Once for a game, however often its save is tried.
-  const std::string kept = game.high_scores_saved == TableText(game.state)
-                               ? BaseName(game.high_score_path) + ".unsaved-" +
-                                     std::to_string(geteuid())
-                               : KeepPlayersAside(game, PlayerEntries(game.state));
+  const std::string kept =
+      game.high_scores_saved == TableText(game.state)
+          ? BaseName(game.high_score_path) + ".unsaved-" + std::to_string(geteuid())
+          : KeepPlayersAside(game, PlayerEntries(game.state));
   game.high_scores_saved = TableText(game.state);
   const std::string name = BaseName(game.high_score_path);
-  game.high_score_notice =
-      kept.empty() ? name + " " + why + ", and the scores could not be kept aside."
-                   : name + " " + why + "; the scores wait in " + kept + ".";
+  game.high_score_notice = kept.empty()
+                               ? name + " " + why + ", and the scores could not be kept aside."
+                               : name + " " + why + "; the scores wait in " + kept + ".";
 }
 
 // Writes the table in memory, unless the file holds it already byte for byte.
@@ -149,10 +150,10 @@ void SaveFinishedGame(Game& game) {
         EnterIntoTable(state, UnsavedPlayers(game));
         Write(game, file, on_disk);
         const std::string name = BaseName(file.target());
-        game.high_score_notice = name + " was damaged" +
-                                 (kept.empty() ? " and could not be kept aside"
-                                               : ": kept as " + kept) +
-                                 "; the scores are saved.";
+        game.high_score_notice =
+            name + " was damaged" +
+            (kept.empty() ? " and could not be kept aside" : ": kept as " + kept) +
+            "; the scores are saved.";
       }
       return;
     case Found::kTable:

@@ -52,9 +52,8 @@ std::string KeepPlayersAside(Game& game, const std::vector<TableEntry>& players)
   if (kept) {
     EnterIntoTable(table, players);
     const std::string text = TableText(table);
-    kept = WithinFileSizeLimit(text.size()) && lseek(fd, 0, SEEK_SET) == 0 &&
-           WriteAll(fd, text) && ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
-           fsync(fd) == 0;
+    kept = WithinFileSizeLimit(text.size()) && lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, text) &&
+           ftruncate(fd, static_cast<off_t>(text.size())) == 0 && fsync(fd) == 0;
   }
   close(fd);
   if (!kept) return {};

@@ -1,6 +1,5 @@
 // The high-score file on a real file system: its exact bytes, the reading of damaged files,
 // and saves that fail without losing the table already on disk.
-#include "highscores/file_error.h"
 #include "highscores/high_score_file.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "highscores/file_error.h"
 #include "highscores/file_support.h"
 #include "support/test_game.h"
 
