@@ -135,7 +135,7 @@ void SaveFinishedGame(Game& game) {
       return;
     }
     case Found::kInUse:
-      KeepGameAside(game, "was in use by another program");
+      KeepGameAside(game, "was in use");
       return;
     case Found::kUnreadable:
       KeepGameAside(game, "could not be read");
@@ -163,8 +163,15 @@ void SaveFinishedGame(Game& game) {
   }
 }
 
+// The save of this game has kept its players aside: the table it holds was not written.
+bool PlayersKeptAside(const Game& game) {
+  return game.high_scores_saved == TableText(game.state) &&
+         game.high_scores_saved != game.high_scores_on_file;
+}
+
 void SaveHighScores(Game& game) {
-  SaveFinishedGame(game);
+  // Kept aside, they are safe; a second wait for the lock would only keep the player.
+  if (!PlayersKeptAside(game)) SaveFinishedGame(game);
   TellOfHighScoreFile(game);
 }
 

@@ -76,7 +76,7 @@ std::string CheckedTarget(Game& game) {
 
 std::string InUseNotice(const Game& game) {
   return BaseName(game.high_score_path) +
-         " is in use by another program; waiting for it (Ctrl-C ends the game).";
+         " is in use by another program: waiting (Ctrl-C ends the game).";
 }
 
 }  // namespace

@@ -45,6 +45,47 @@ TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
   EXPECT_EQ(ReadBytes(path()), FileText({{"Edited", 1}}));
 }
 
+// Whatever the file holds at the save, an entry of the table this copy loaded is dropped only
+// where twenty better ones push it out.
+TEST_F(TwoCopiesTest, ASaveLosesNoEntryTheCopyLoadedWhateverTheFileHoldsNow) {
+  const std::vector<Entry> loaded = {{"Old", 120}, {"Mid", 60}, {"Low", 5}};
+  const std::string loaded_text = FileText(loaded);
+  const struct {
+    const char* what;
+    std::string on_disk;  // what the file holds when the save comes
+    std::vector<Entry> saved;
+  } cases[] = {
+      {"emptied", "", {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}}},
+      {"cut in half",
+       loaded_text.substr(0, loaded_text.size() / 2),
+       {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}}},
+      // Its name without a score is an entry of 0, which the file now holds.
+      {"cut within a name line's score",
+       "Old\r\n120\r\nMid\r\n",
+       {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}, {"Mid", 0}}},
+      {"replaced by another copy's save",
+       FileText({{"Bob", 150}, {"Old", 120}, {"Cy", 90}, {"Mid", 60}}),
+       {{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 90}, {"Mid", 60}, {"Low", 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path(), loaded_text);
+    FinishGame(first.game, {{"Ann", 100}});
+    WriteBytes(path(), c.on_disk);
+    SaveHighScores(first.game);
+    EXPECT_EQ(ReadBytes(path()), FileText(c.saved));
+  }
+
+  // Twenty better entries on the disk push the loaded ones out, and the player too.
+  std::vector<Entry> better;
+  for (int k = 1; k <= kTableEntries; ++k) better.push_back({"Top" + std::to_string(k), 200});
+  WriteBytes(path(), loaded_text);
+  FinishGame(first.game, {{"Ann", 100}});
+  WriteBytes(path(), FileText(better));
+  SaveHighScores(first.game);
+  EXPECT_EQ(ReadBytes(path()), FileText(better));
+}
+
 // The other copy is a second process: its save waits while the first holds the lock and
 // then merges into what the first wrote under it, whether that replaced the file (the other
 // then finds the name leading to a new file) or rewrote it in place (a second hard link).
