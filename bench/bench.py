@@ -418,6 +418,20 @@ def main():
     return 0
 
 
+class Terminated(BaseException):
+    """SIGTERM (from `kill`, or make passing it on), raised wherever the benchmark is, so that
+    it stops the programs it started and removes its work directory as after Ctrl-C."""
+
+
+def terminated(signum, frame):
+    raise Terminated()
+
+
 if __name__ == "__main__":
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    signal.signal(signal.SIGTERM, terminated)
+    try:
+        sys.exit(main())
+    except Terminated:
+        print("benchmark stopped by SIGTERM", file=sys.stderr)
+        sys.exit(128 + signal.SIGTERM)
