@@ -393,6 +393,9 @@ def main():
     options = parser.parse_args()
     game = os.path.abspath(os.path.join(options.build, "triple-dalvo"))
     work = tempfile.mkdtemp(prefix="dalvo-bench-")
+    # The compilers' and the programs' own temporary files go inside it too, so that removing
+    # it leaves nothing, even after a compiler was killed mid-way.
+    os.environ["TMPDIR"] = work
     env = child_environment(work)
     report = Report()
     print(f"triple-dalvo benchmark: {game}, {os.cpu_count()} processors, load "
