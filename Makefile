@@ -43,9 +43,10 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
 
 # The loop to keep while changing code: every test of `make test`'s build but those that wait
-# in real time (label slow).
+# in real time and those that build and check the package.
 test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) -LE slow
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) \
+	  -LE 'real-time|package'
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
 # run ten times slower there).
