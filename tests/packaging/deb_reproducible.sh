@@ -22,13 +22,14 @@ fail() {
   exit 1
 }
 
-# The processors are shared with the other tests: a few jobs each.
+# The processors are shared with the other tests, some of which time the game: a few jobs,
+# at a lower priority.
 package() {
   local tree=$scratch/$1
   (
     umask "$2"
     cmake -S "$source_dir" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DDALVO_TESTS=OFF &&
-      cmake --build "$tree" -j 4 && cpack --config "$tree/CPackConfig.cmake" -B "$tree/out"
+      nice -n 10 cmake --build "$tree" -j 4 && cpack --config "$tree/CPackConfig.cmake" -B "$tree/out"
   ) >"$scratch/$1.log" 2>&1 || { tail -n 30 "$scratch/$1.log"; fail "the $1 build failed"; }
   local debs=("$tree"/out/triple-dalvo_*.deb)
   [[ -f ${debs[0]} ]] || fail "the $1 build made no package"
