@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "console/visible_text.h"
 #include "sound/open_speaker.h"
 #include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
@@ -103,7 +104,7 @@ TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
   if (!known || StartCurses() == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
-                 term != nullptr ? term : "");
+                 VisibleText(term != nullptr ? term : "").c_str());
     std::exit(1);
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
