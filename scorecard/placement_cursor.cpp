@@ -1,6 +1,7 @@
 #include "scorecard/placement_cursor.h"
 
 #include "console/colours.h"
+#include "scorecard/card_layout.h"
 #include "scorecard/number_field.h"
 #include "state/playing_screen.h"
 
@@ -41,9 +42,9 @@ void ChooseCell(Game& game) {
   console.SetColours(kBlack, kLightGrey);
   console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
                                       : "Use arrows to place score, ENTER when done");
-  state.CursorColumn = 53;
+  state.CursorColumn = kCardFirstFieldColumn;
   state.CursorCell = 1;
-  state.CursorRow = static_cast<Integer>(state.BaseRow - 4);
+  state.CursorRow = static_cast<Integer>(CardFirstCellRow(state.BaseRow));
   DrawCell(game, state.CursorCell);
   for (;;) {
     console.SetColours(kBlack, kLightGrey);
@@ -66,13 +67,10 @@ void DrawCell(Game& game, int cell) {
   const GameState& state = game.state;
   const int row = RowOfCell(cell);
   const int column = ColumnOfCell(cell);
-  // The top and bottom rows are four screen rows apart: the top total and bonus lie between.
-  const int screen_row = row <= Sixes ? state.CursorRow + row - 1 : state.CursorRow + row + 3;
-  // The three-wide cells start one column further left so that every field ends where the
-  // card puts the cell's last digit.
-  const int width = (row == LargeStraight || row == FiveOfAKind) ? 3 : 2;
-  const int screen_column = state.CursorColumn + 9 * (column - 1) - (width - 2);
-  game.console.PlaceCursor(screen_column, screen_row);
+  // Every highlight ends where the card puts the cell's last digit.
+  const int width = HighlightWidth(row);
+  const int screen_column = CardFieldEnd(state.CursorColumn, column) - width + 1;
+  game.console.PlaceCursor(screen_column, CardCellRow(state.CursorRow, row));
   const int p = state.CurrentPlayer;
   WriteNumberField(game.console, state.ScoreGrid[p][cell], width, !state.CellUsed[p][cell]);
 }
