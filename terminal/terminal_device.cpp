@@ -15,8 +15,8 @@
 #include "sound/open_speaker.h"
 #include "speech/open_voice.h"
 #include "terminal/cp437.h"
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_strings.h"
 
@@ -88,10 +88,10 @@ std::unique_ptr<Device> OpenTerminalDevice(bool spoken) {
   }
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return std::make_unique<TerminalSession>(utf8, spoken);
+  return std::make_unique<TerminalDevice>(utf8, spoken);
 }
 
-TerminalSession::TerminalSession(bool utf8, bool spoken) : utf8_(utf8) {
+TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
@@ -137,7 +137,7 @@ TerminalSession::TerminalSession(bool utf8, bool spoken) : utf8_(utf8) {
   if (spoken) voice_ = OpenVoice();
 }
 
-void TerminalSession::Say(std::string_view utterance) {
+void TerminalDevice::Say(std::string_view utterance) {
   if (!voice_) return;
   // The game's text is code page 437; the server reads UTF-8.
   std::string utf8;
@@ -152,12 +152,12 @@ void TerminalSession::Say(std::string_view utterance) {
   voice_->Speak(std::move(utf8));
 }
 
-void TerminalSession::Focus(int column, int row) {
+void TerminalDevice::Focus(int column, int row) {
   focus_column_ = column;
   focus_row_ = row;
 }
 
-void TerminalSession::ReadWindowSize() {
+void TerminalDevice::ReadWindowSize() {
   const struct winsize size = WindowSize();
   if (size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
@@ -169,7 +169,7 @@ void TerminalSession::ReadWindowSize() {
   resizeterm(rows_, kCursesColumns);  // its KEY_RESIZE is dropped by the key decoding
 }
 
-TerminalSession::~TerminalSession() {
+TerminalDevice::~TerminalDevice() {
   if (voice_) voice_->Close();
   if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
@@ -178,7 +178,7 @@ TerminalSession::~TerminalSession() {
   }
 }
 
-TimeOfDay TerminalSession::LocalTime() {
+TimeOfDay TerminalDevice::LocalTime() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
@@ -186,7 +186,7 @@ TimeOfDay TerminalSession::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalSession::Exit(int status, std::string_view message) {
+void TerminalDevice::Exit(int status, std::string_view message) {
   speaker_->ToneOff();
   if (voice_) voice_->Close();  // what was said last has a moment to reach the server
   HandBackToCurses();

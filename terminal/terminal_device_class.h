@@ -21,11 +21,11 @@
 
 namespace dalvo {
 
-class TerminalSession final : public Device {
+class TerminalDevice final : public Device {
  public:
   // Starts the terminal, then the speaker (OpenSpeaker) and, in the spoken mode, the voice.
-  TerminalSession(bool utf8, bool spoken);
-  ~TerminalSession() override;
+  TerminalDevice(bool utf8, bool spoken);
+  ~TerminalDevice() override;
 
   void Show(const Screen& screen) override;
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;
