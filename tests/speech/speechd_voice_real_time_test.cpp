@@ -1,8 +1,6 @@
 // The speech-dispatcher voice against the fake server: what it sends, and that a server that
 // is missing, never answers or dies never holds up the game, which only ever calls Speak
 // and, at its end, Close.
-#include "speech/speechd/speechd_voice.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "speech/speechd/speechd_voice.h"
 #include "support/fake_speech_server.h"
 
 namespace dalvo {
