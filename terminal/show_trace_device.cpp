@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/visible_text.h"
 #include "console/write_all.h"
 #include "terminal/show_trace_record.h"
 
@@ -90,8 +91,8 @@ std::optional<TimeOfDay> FixedTime() {
 std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::string& path) {
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (descriptor < 0) {
-    inner->Exit(1,
-                "triple-dalvo: cannot write the show trace " + path + ": " + std::strerror(errno));
+    inner->Exit(1, "triple-dalvo: cannot write the show trace " +
+                       VisibleText(path + ": " + std::strerror(errno)));
   }
   // A pipe whose reader left must fail the write, not end the program; the terminal is no pipe.
   std::signal(SIGPIPE, SIG_IGN);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "console/visible_text.h"
 #include "sound/open_speaker.h"
 #include "speech/open_voice.h"
 #include "terminal/cp437.h"
@@ -105,7 +106,7 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   if (!known || StartCurses() == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
-                 term != nullptr ? term : "");
+                 VisibleText(term != nullptr ? term : "").c_str());
     std::exit(1);
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
