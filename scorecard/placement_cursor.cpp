@@ -1,6 +1,7 @@
 #include "scorecard/placement_cursor.h"
 
 #include "console/colours.h"
+#include "scorecard/card_layout.h"
 #include "scorecard/number_field.h"
 #include "scorecard/placement_speech.h"
 #include "state/playing_screen.h"
@@ -41,16 +42,13 @@ struct CellField {
 
 CellField FieldOf(const GameState& state, int cell) {
   const int row = RowOfCell(cell);
-  const int column = ColumnOfCell(cell);
-  // The top and bottom rows are four screen rows apart: the top total and bonus lie between.
-  const int screen_row = row <= Sixes ? state.CursorRow + row - 1 : state.CursorRow + row + 3;
-  // The three-wide cells start one column further left so that every field ends where the
-  // card puts the cell's last digit.
-  const int width = (row == LargeStraight || row == FiveOfAKind) ? 3 : 2;
-  return {state.CursorColumn + 9 * (column - 1) - (width - 2), screen_row, width};
+  // Every highlight ends where the card puts the cell's last digit.
+  const int width = HighlightWidth(row);
+  return {CardFieldEnd(state.CursorColumn, ColumnOfCell(cell)) - width + 1,
+          CardCellRow(state.CursorRow, row), width};
 }
 
-// The spoken mode's cursor stands on the highlighted cell, and the cell is said.
+// The spoken mode's cursor stands on the highlighted cell.
 void FocusCursorCell(Game& game) {
   const CellField field = FieldOf(game.state, game.state.CursorCell);
   game.console.Focus(field.column, field.row);
@@ -65,9 +63,9 @@ void ChooseCell(Game& game) {
   console.SetColours(kBlack, kLightGrey);
   console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
                                       : "Use arrows to place score, ENTER when done");
-  state.CursorColumn = 53;
+  state.CursorColumn = kCardFirstFieldColumn;
   state.CursorCell = 1;
-  state.CursorRow = static_cast<Integer>(state.BaseRow - 4);
+  state.CursorRow = static_cast<Integer>(CardFirstCellRow(state.BaseRow));
   DrawCell(game, state.CursorCell);
   FocusCursorCell(game);
   SayPlacementStart(game);
