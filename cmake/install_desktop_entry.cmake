@@ -1,5 +1,5 @@
 # Run by `cmake --install` (and by cpack) after the desktop entry is copied: points its Exec
-# and TryExec at the launcher's installed path. Given dalvo_bindir (the games directory,
+# and TryExec, and the spoken game's Exec, at the launcher's installed path. Given dalvo_bindir (the games directory,
 # relative to the prefix or absolute) and dalvo_entry (the entry, relative to the prefix).
 if(IS_ABSOLUTE "${dalvo_bindir}")
   set(launcher "${dalvo_bindir}/triple-dalvo-desktop")
@@ -27,5 +27,7 @@ string(REPLACE "\\" "\\\\" try "${launcher}")
 
 file(READ "${entry}" text)
 string(REPLACE "\nExec=triple-dalvo-desktop\n" "\nExec=${command}\n" text "${text}")
+string(REPLACE "\nExec=triple-dalvo-desktop --speech\n" "\nExec=${command} --speech\n" text
+               "${text}")
 string(REPLACE "\nTryExec=triple-dalvo-desktop\n" "\nTryExec=${try}\n" text "${text}")
 file(WRITE "${entry}" "${text}")

@@ -48,8 +48,10 @@ validate() {
 # has no /usr/games).
 launcher() {
   local exec home
-  exec=$(sed -n 's/^Exec=//p' "$entry")
+  exec=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
   [[ $exec == /usr/games/triple-dalvo-desktop ]] || fail "Exec=$exec"
+  # The spoken game, the entry's one action, is the same launcher asked for speech.
+  grep -qx "Exec=$exec --speech" "$entry" || fail "no action starts $exec --speech"
   local installed=$root$exec
   [[ -x $installed ]] || fail "$exec is not installed"
   # In place of the game, a stand-in that tells where it was started and with what.
