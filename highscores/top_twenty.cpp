@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "highscores/top_twenty_speech.h"
+
 namespace dalvo {
 
 namespace {
@@ -29,6 +31,7 @@ void ShowTopTwenty(Game& game) {
     console.WriteNumber(state.HighScores[entry]);
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
+  SayTopTwenty(game);
   console.WaitForKey();  // the key stays for the menu
 }
 
@@ -45,6 +48,7 @@ void TellOfHighScoreFile(Game& game) {
     console.ReadKey();  // an extended key's scan code
   }
   console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
+  console.Say(game.high_score_notice);
   game.high_score_notice.clear();
   console.WaitForKey();
 }
@@ -64,6 +68,7 @@ void BottomRowNotice::Show(std::string_view text) {
   std::string line(text.substr(0, kNoticeColumns));
   line.resize(kNoticeColumns, ' ');
   console_.Write(line);
+  console_.Say(text);
 }
 
 BottomRowNotice::~BottomRowNotice() {
