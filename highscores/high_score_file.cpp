@@ -75,10 +75,9 @@ void KeepGameAside(Game& game, const std::string& why) {
 }
 
 // Writes the table in memory, unless the file holds it already byte for byte.
-void Write(Game& game, LockedHighScoreFile& file, const GameState& on_disk) {
+void Write(Game& game, LockedHighScoreFile& file) {
   const std::string text = TableText(game.state);
-  const bool holds_it = file.found() == Found::kTable && TableText(on_disk) == text &&
-                        file.info().st_size == static_cast<off_t>(text.size());
+  const bool holds_it = file.found() == Found::kTable && file.Holds(text);
   if (holds_it) {
     RemoveStaleCopies(file.target());  // as every save does under the lock
   } else {
@@ -148,7 +147,7 @@ void SaveFinishedGame(Game& game) {
         const std::string kept =
             KeepDamagedTable(game, file.fd(), file.target(), file.info().st_mode);
         EnterIntoTable(state, UnsavedPlayers(game));
-        Write(game, file, on_disk);
+        Write(game, file);
         const std::string name = BaseName(file.target());
         game.high_score_notice =
             name + " was damaged" +
@@ -158,7 +157,7 @@ void SaveFinishedGame(Game& game) {
       return;
     case Found::kTable:
       EnterWhatTheFileLacks(game, on_disk, UnsavedPlayers(game));
-      Write(game, file, on_disk);
+      Write(game, file);
       return;
   }
 }

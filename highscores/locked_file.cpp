@@ -181,6 +181,13 @@ void LockedHighScoreFile::Refuse() {
   MalformedScoreError(game_, target_, read_.entry, read_.line, read_.problem);
 }
 
+bool LockedHighScoreFile::Holds(std::string_view bytes) const {
+  if (fd_ < 0 || info_.st_size != static_cast<off_t>(bytes.size())) return false;
+  std::string held(bytes.size(), '\0');
+  return pread(fd_, held.data(), held.size(), 0) == static_cast<ssize_t>(held.size()) &&
+         held == bytes;
+}
+
 void LockedHighScoreFile::Write(std::string_view bytes) {
   if (!WithinFileSizeLimit(bytes.size())) Fail(FileStep::kWrite, EFBIG);
   // Also a save killed after its new copy got the file's name by a second link: that link

@@ -60,6 +60,8 @@ class LockedHighScoreFile {
   // Ends the program with what was found: kUnreadable or kNotATable.
   [[noreturn]] void Refuse();
 
+  // Whether the file holds exactly `bytes` already.
+  bool Holds(std::string_view bytes) const;
   // Makes `bytes` the file's contents: a new copy renamed over the file when that keeps
   // what the user set up and succeeds; otherwise the file rewritten in place, its space
   // reserved first, so a full disk fails before a byte of the old table is overwritten.
