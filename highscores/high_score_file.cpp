@@ -53,7 +53,11 @@ void EnterWhatTheFileLacks(Game& game, const GameState& on_disk,
     GameState merged = on_disk;
     std::vector<TableEntry> newcomers =
         Lacking(TableEntries(on_disk), EntriesOfTableText(game.high_scores_on_file));
-    for (const TableEntry& player : PlayerEntries(state)) newcomers.push_back(player);
+    // Once the table in memory is on the file, its players are: an earlier save of this
+    // game wrote them.
+    if (TableText(state) != game.high_scores_on_file) {
+      for (const TableEntry& player : PlayerEntries(state)) newcomers.push_back(player);
+    }
     EnterIntoTable(merged, newcomers);
     state.HighScoreNames = merged.HighScoreNames;
     state.HighScores = merged.HighScores;

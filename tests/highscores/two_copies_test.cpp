@@ -39,6 +39,15 @@ TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
   EXPECT_EQ(ReadBytes(path()), FileText(both));
   EXPECT_EQ(second.state.HighScoreNames[3].str(), "Ann");  // the copy's table follows the file
 
+  // A game saved once already is not entered again by its later save.
+  FinishGame(first.game, {{"Cy", 60}});
+  SaveFinishedGame(first.game);
+  FinishGame(second.game, {{"Di", 40}});
+  SaveHighScores(second.game);
+  SaveHighScores(first.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 60},
+                                         {"Cy", 50}, {"Di", 40}, {"Low", 5}}));
+
   // With the file as this copy left it, the next save writes the table in memory as is.
   SetTable(second.state, {{"Edited", 1}});
   SaveHighScores(second.game);
