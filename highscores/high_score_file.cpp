@@ -1,7 +1,6 @@
 #include "highscores/high_score_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -65,12 +64,17 @@ void EnterWhatTheFileLacks(Game& game, const GameState& on_disk,
   if (!unsaved.empty()) EnterIntoTable(state, unsaved);
 }
 
+// The save of this game has kept its players aside: the table it holds was not written.
+bool PlayersKeptAside(const Game& game) {
+  return game.high_scores_saved == TableText(game.state) &&
+         game.high_scores_saved != game.high_scores_on_file;
+}
+
 void KeepGameAside(Game& game, const std::string& why) {
   // Once for a game, however often its save is tried.
-  const std::string kept =
-      game.high_scores_saved == TableText(game.state)
-          ? BaseName(game.high_score_path) + ".unsaved-" + std::to_string(geteuid())
-          : KeepPlayersAside(game, PlayerEntries(game.state));
+  const std::string kept = PlayersKeptAside(game)
+                               ? UnsavedPlayersName(game)
+                               : KeepPlayersAside(game, PlayerEntries(game.state));
   game.high_scores_saved = TableText(game.state);
   const std::string name = BaseName(game.high_score_path);
   game.high_score_notice = kept.empty()
@@ -164,12 +168,6 @@ void SaveFinishedGame(Game& game) {
       Write(game, file);
       return;
   }
-}
-
-// The save of this game has kept its players aside: the table it holds was not written.
-bool PlayersKeptAside(const Game& game) {
-  return game.high_scores_saved == TableText(game.state) &&
-         game.high_scores_saved != game.high_scores_on_file;
 }
 
 void SaveHighScores(Game& game) {

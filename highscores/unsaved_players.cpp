@@ -42,6 +42,10 @@ bool ReadUnsaved(Game& game, int fd, GameState& table) {
 
 }  // namespace
 
+std::string UnsavedPlayersName(const Game& game) {
+  return BaseName(UnsavedPath(game));
+}
+
 std::string KeepPlayersAside(Game& game, const std::vector<TableEntry>& players) {
   const std::string path = UnsavedPath(game);
   const int fd = OpenOwn(path, true);

@@ -13,6 +13,8 @@
 
 namespace dalvo {
 
+// The name of the player's file of unsaved players, beside the table.
+std::string UnsavedPlayersName(const Game& game);
 // Enters `players` into the file of this player's unsaved players, made if need be (never
 // through a link, never someone else's). Returns its name, or "" when it could not be
 // written.
