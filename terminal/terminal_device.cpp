@@ -186,16 +186,17 @@ TimeOfDay TerminalDevice::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalDevice::GiveBack() {
+bool TerminalDevice::GiveBack() {
   speaker_->ToneOff();
   give_up_ = Now() + kGiveBackTime;
   if (!OutputFlows()) {
     // curses would wait for the output to drain: the reset strings as far as they go.
     GiveBackTerminalAtOnce();
-    return;
+    return false;
   }
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
+  return true;
 }
 
 bool TerminalDevice::OutputFlows() {
@@ -218,8 +219,9 @@ bool TerminalDevice::OutputFlows() {
 }
 
 void TerminalDevice::Exit(int status, std::string_view message) {
-  GiveBack();
-  if (!message.empty()) {
+  // A message to a terminal that takes no output would hold the end up for ever.
+  const bool flows = GiveBack();
+  if (!message.empty() && (flows || isatty(STDERR_FILENO) == 0)) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }

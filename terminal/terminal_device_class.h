@@ -54,8 +54,8 @@ class TerminalDevice final : public Device {
   // left it), so that its way out draws right.
   void HandBackToCurses();
   // The way out of every end: the terminal given back as far as it can be without waiting
-  // long; where its output does not flow, the reset strings only, and the terminal modes.
-  void GiveBack();
+  // long; where its output does not flow (false), the reset strings only, and the modes.
+  bool GiveBack();
   // Whether the terminal takes output, or does again after a Ctrl-S is undone, before
   // `give_up_`.
   bool OutputFlows();

@@ -1,6 +1,7 @@
 #include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace dalvo {
@@ -62,10 +64,36 @@ void OnResume(int) {
   Wake();
 }
 
+// How long a terminal that takes no output may hold up the reset strings.
+constexpr long kResetWaitNanoseconds = 40'000'000;
+
+long NowNanoseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+}
+
+// Only what a signal handler may call. A terminal whose output is stopped, or that reads
+// nothing, gets the reset strings for a bounded time and no longer: the writes never block.
 void RestoreNow() {
   const int saved_errno = errno;
-  // Non-blocking: a terminal whose output is stopped takes what it can, and no more.
-  [[maybe_unused]] const ssize_t ignored = write(g_output, g_reset, g_reset_length);
+  const int flags = fcntl(g_output, F_GETFL);
+  const bool made_non_blocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(g_output, F_SETFL, flags | O_NONBLOCK) == 0;
+  const long give_up = NowNanoseconds() + kResetWaitNanoseconds;
+  for (std::size_t sent = 0; sent < g_reset_length;) {
+    const ssize_t written = write(g_output, g_reset + sent, g_reset_length - sent);
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const long left = give_up - NowNanoseconds();
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    struct pollfd room = {g_output, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(left / 1'000'000) + 1);
+  }
+  if (made_non_blocking) fcntl(g_output, F_SETFL, flags);
   if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
   errno = saved_errno;
 }

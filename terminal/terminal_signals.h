@@ -24,7 +24,7 @@ void SaveTerminalModes();
 // Installs the handlers (after curses has installed its own); `reset` is what puts the
 // terminal back (leave the alternate screen, cursor visible, ...), written after a crash;
 // `before_stop` is written before curses' own handling of Ctrl-Z, where curses has one.
-// `output` is where `reset` is written: a descriptor of the terminal that never blocks.
+// `output` is the terminal's descriptor where `reset` is written.
 void InstallSignalHandlers(std::string_view reset, std::string_view before_stop, int output);
 
 // The descriptor that becomes readable when a signal has arrived.
@@ -41,8 +41,9 @@ int PendingExitSignal();
 int ExitStatusFor(int signal_number);
 // Ends the program by `signal_number`'s default action, as if the signal had not been caught.
 [[noreturn]] void EndBySignal(int signal_number);
-// Writes the reset strings without waiting and restores the saved terminal modes at once,
-// without waiting for the output to drain: for a terminal whose output does not flow.
+// Writes the reset strings, waiting 40 ms at most for a terminal that takes no output, and
+// restores the saved terminal modes without waiting for the output to drain: for a
+// terminal whose output does not flow.
 void GiveBackTerminalAtOnce();
 
 // Whether the window size changed, or the program was resumed after a stop, since the last
