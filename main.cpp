@@ -6,7 +6,9 @@
 #include "console/console.h"
 #include "flow/program.h"
 #include "state/game.h"
+#ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
+#endif
 #include "terminal/terminal_device.h"
 
 namespace {
@@ -75,10 +77,12 @@ int main(int argc, char** argv) {
     return Answer("triple-dalvo " DALVO_VERSION "\n");
   }
   auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(argc, argv));
-  // For the benchmark: every shown screen recorded (see docs/performance.md).
+#ifdef DALVO_SHOW_TRACE
+  // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
     device = dalvo::TraceShows(std::move(device), trace);
   }
+#endif
   dalvo::Console console(*device);
   dalvo::Game game(console);
   const int status = dalvo::RunProgram(game, SortingWords(argc, argv));

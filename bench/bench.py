@@ -407,6 +407,9 @@ def main():
     options = parser.parse_args()
     game = os.path.abspath(os.path.join(options.build, "triple-dalvo"))
     work = tempfile.mkdtemp(prefix="dalvo-bench-")
+    # The compilers' and the programs' own temporary files go inside it too, so that removing
+    # it leaves nothing, even after a compiler was killed mid-way.
+    os.environ["TMPDIR"] = work
     env = child_environment(work)
     report = Report()
     print(f"triple-dalvo benchmark: {game}, {os.cpu_count()} processors, load "
@@ -433,6 +436,20 @@ def main():
     return 0
 
 
+class Terminated(BaseException):
+    """SIGTERM (from `kill`, or make passing it on), raised wherever the benchmark is, so that
+    it stops the programs it started and removes its work directory as after Ctrl-C."""
+
+
+def terminated(signum, frame):
+    raise Terminated()
+
+
 if __name__ == "__main__":
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    signal.signal(signal.SIGTERM, terminated)
+    try:
+        sys.exit(main())
+    except Terminated:
+        print("benchmark stopped by SIGTERM", file=sys.stderr)
+        sys.exit(128 + signal.SIGTERM)
