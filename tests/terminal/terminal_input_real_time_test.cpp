@@ -163,20 +163,23 @@ long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
 }
 
-// ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY.
+// ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY:
+// each beside a plain key's latency (the same path through tmux, measured just before).
 TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) {
   auto pane = StartProbe("keys", "xterm", "C.UTF-8");
   // The fastest of a few tries: a loaded machine may delay any one of them.
-  long fastest = 1000;
-  for (int attempt = 0; attempt < 5 && fastest >= 50; ++attempt) {
+  long fastest = 1000, plain = 1000;
+  for (int attempt = 0; attempt < 5 && fastest - plain >= 50; ++attempt) {
+    plain = std::min(plain, Latency(*pane, "a", "97"));
     fastest = std::min(fastest, Latency(*pane, "Escape", "27"));
   }
-  EXPECT_LT(fastest, 50);
+  EXPECT_LT(fastest - plain, 50) << fastest << " ms, a plain key " << plain << " ms";
 
   auto slow = StartProbe("keys", "xterm", "C.UTF-8", "400");
+  const long slow_plain = Latency(*slow, "a", "97");
   const long honoured = Latency(*slow, "Escape", "27");
   EXPECT_GE(honoured, 380);
-  EXPECT_LT(honoured, 1000);
+  EXPECT_LT(honoured - slow_plain, 1000) << honoured << " ms, a plain key " << slow_plain << " ms";
 }
 
 // After Ctrl-Z and fg the terminal is back in keypad mode, and the first arrow in either

@@ -37,6 +37,8 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 // after it (files `before` and `after`) and its exit status (file `status`, 128 + signal
 // after a signal), so the terminal can be checked as the program left it. Ctrl-C ends only
 // the program.
+// Beside the program runs a witness, a sleep in the same process group: the terminal's
+// SIGINT (Ctrl-C) ends it the moment the signal is delivered, which TimeToEnd reads.
 std::string Wrapped(const std::string& command);
 
 // The environment of the tests without the tmux and locale variables, and LC_ALL=C.UTF-8:
@@ -64,8 +66,15 @@ class TmuxPane {
   PaneGrid Grid();
   std::string Format(const std::string& format);  // display-message -p
   pid_t PanePid();
-  // The program's pid: the pane's process, or its only child when that is a wrapping shell.
+  // The program's pid: the pane's process, or its child when that is a wrapping shell (never
+  // the witness).
   pid_t ChildPid();
+  // Runs `send`, given the program's pid (ChildPid), which ends it, and waits for its end: how long
+  // the program took from the moment the ending reached it, free of the machine's delay in passing
+  // it on. That moment is the witness's end when there is one (a Wrapped() command) and a
+  // kill() made in `send` ends it, else the start of `send`. None after `timeout`.
+  std::optional<std::chrono::microseconds> TimeToEnd(const std::function<void(pid_t)>& send,
+                                                     Millis timeout = kStepWait);
   const std::string& directory() const { return directory_; }
 
   // Polls the pane until `ready` holds on two captures alike, one right after the other, so
