@@ -143,7 +143,7 @@ struct GameState {
   OneBased<Text<kHighScoreNameLength>, kMergeEntries> HighScoreNames;
   OneBased<Integer, kMergeEntries> HighScores;
 
-  // The current player's die d and cell j, the two lookups nearly every operation makes.
+  // The current player's die d, the lookup nearly every operation makes.
   Integer& Die(int d) { return Dice[d][CurrentPlayer]; }
   Integer Die(int d) const { return Dice[d][CurrentPlayer]; }
 };

@@ -12,9 +12,10 @@
 #include <ctime>
 #include <string>
 
+#include "console/visible_text.h"
 #include "sound/open_speaker.h"
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_strings.h"
 
@@ -86,10 +87,10 @@ std::unique_ptr<Device> OpenTerminalDevice() {
   }
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return std::make_unique<TerminalSession>(utf8);
+  return std::make_unique<TerminalDevice>(utf8);
 }
 
-TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
+TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
@@ -103,7 +104,7 @@ TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
   if (!known || StartCurses() == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
-                 term != nullptr ? term : "");
+                 VisibleText(term != nullptr ? term : "").c_str());
     std::exit(1);
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
@@ -134,7 +135,7 @@ TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
   speaker_ = OpenSpeaker();  // its thread starts once the environment is read
 }
 
-void TerminalSession::ReadWindowSize() {
+void TerminalDevice::ReadWindowSize() {
   const struct winsize size = WindowSize();
   if (size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
@@ -146,7 +147,7 @@ void TerminalSession::ReadWindowSize() {
   resizeterm(rows_, kCursesColumns);  // its KEY_RESIZE is dropped by the key decoding
 }
 
-TerminalSession::~TerminalSession() {
+TerminalDevice::~TerminalDevice() {
   if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
     HandBackToCurses();
@@ -154,7 +155,7 @@ TerminalSession::~TerminalSession() {
   }
 }
 
-TimeOfDay TerminalSession::LocalTime() {
+TimeOfDay TerminalDevice::LocalTime() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
@@ -162,7 +163,7 @@ TimeOfDay TerminalSession::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalSession::Exit(int status, std::string_view message) {
+void TerminalDevice::Exit(int status, std::string_view message) {
   speaker_->ToneOff();
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console/write_all.h"
 #include "terminal/screen_fold.h"
-#include "terminal/terminal_session.h"
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_signals.h"
 
 namespace dalvo {
@@ -23,22 +23,22 @@ constexpr int kRowsNeeded = kScreenRows - 1;
 
 }  // namespace
 
-bool TerminalSession::TooSmall() const {
+bool TerminalDevice::TooSmall() const {
   return rows_ < kRowsNeeded || columns_ < kScreenColumns;
 }
 
-bool TerminalSession::OneRowShort() const {
+bool TerminalDevice::OneRowShort() const {
   return rows_ == kRowsNeeded;
 }
 
-void TerminalSession::Show(const Screen& screen) {
+void TerminalDevice::Show(const Screen& screen) {
   ServiceSignals();
   PauseWhileTooSmall();
   if (shown_valid_ && !repaint_ && screen == shown_) return;
   Paint(screen);
 }
 
-void TerminalSession::Paint(const Screen& screen) {
+void TerminalDevice::Paint(const Screen& screen) {
   const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
   const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
   const int rows = fold != 0 ? kRowsNeeded : kScreenRows;
@@ -61,7 +61,7 @@ void TerminalSession::Paint(const Screen& screen) {
   repaint_ = false;
 }
 
-void TerminalSession::ShowSizeMessage() {
+void TerminalDevice::ShowSizeMessage() {
   if (message_shown_ && !repaint_) return;  // the same message for the same size
   std::vector<std::string> lines = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
@@ -88,23 +88,15 @@ void TerminalSession::ShowSizeMessage() {
   repaint_ = false;
 }
 
-void TerminalSession::Send() {
-  const std::string bytes = writer_->Take();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the terminal has gone away: the next read finds out
-    }
-  }
+void TerminalDevice::Send() {
+  // A failure means the terminal has gone away: the next read finds out.
+  WriteAll(STDOUT_FILENO, writer_->Take(), [] {
+    struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+    poll(&ready, 1, -1);
+  });
 }
 
-void TerminalSession::HandBackToCurses() {
+void TerminalDevice::HandBackToCurses() {
   writer_->HandBack();
   Send();
 }

@@ -111,11 +111,6 @@ void TerminalWriter::Text(int row, int column, std::string_view text) {
   }
 }
 
-void TerminalWriter::PlaceCursor(int row, int column) {
-  if (row < 0 || row >= pen_.Rows() || column < 0 || column >= pen_.Columns()) return;
-  pen_.MoveTo({row, column});
-}
-
 bool TerminalWriter::Erasable(const Visible& visible) const {
   if (!OnlyBackgroundShows(visible)) return false;
   return pen_.Strings().back_colour_erase ? !visible.look.reverse : visible.look == CellLook{};

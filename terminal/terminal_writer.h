@@ -43,7 +43,6 @@ class TerminalWriter {
   // (it drew last at the start): before curses writes again, at the end or on Ctrl-Z.
   std::string HandBackBytes() const { return pen_.HandBackBytes(); }
   void HandBack() { pen_.HandBack(); }
-  void PlaceCursor(int row, int column);
 
   // The bytes so far, emptied.
   std::string Take() { return pen_.Take(); }
@@ -113,6 +112,7 @@ class TerminalWriter {
   void DrawRuns(const Pass& pass, int row, int from, int to);
   void DrawCell(const Pass& pass, int row, int column);
   void MoveNear(const Pass& pass, int row, int column);
+  // The cursor on the screen's cursor, where that is on the terminal.
   void FinishUpdate(const Pass& pass);
   // Whether an erase that also reaches cells around the screen leaves them as they are.
   bool SpillAllowed(const Pass& pass, const Visible& erased) const;

@@ -70,7 +70,10 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
-  PlaceCursor(pass.top + pass.after.CursorRow() - 1, pass.left + pass.after.CursorColumn() - 1);
+  const int row = pass.top + pass.after.CursorRow() - 1;
+  const int column = pass.left + pass.after.CursorColumn() - 1;
+  if (row < 0 || row >= pen_.Rows() || column < 0 || column >= pen_.Columns()) return;
+  pen_.MoveTo({row, column});
 }
 
 bool TerminalWriter::NeedsDrawing(const Pass& pass, int row, int column) const {
