@@ -40,6 +40,8 @@ class ScriptedDevice : public Device {
   // keys, as an automatic player reading the shown screen does.
   void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
+  // Called with every screen shown, as a terminal would be sent it.
+  void WhenShown(std::function<void(const Screen&)> observer) { shown_ = std::move(observer); }
 
   Millis Elapsed() const { return elapsed_; }
   // Every tone start and stop, at its virtual time (the device starts at TimePoint{}).
@@ -74,6 +76,7 @@ class ScriptedDevice : public Device {
   int show_count_ = 0;
   Millis last_key_at_{0};
   std::function<void()> refill_;
+  std::function<void(const Screen&)> shown_;
 };
 
 }  // namespace dalvo

@@ -1,6 +1,7 @@
 // Keys typed into a real terminal (tmux) reach the program as game key codes: the probe
 // program reads them through the terminal device and shows their codes on row 22.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -222,10 +223,45 @@ TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder)
   })) << KeysLine(pane.Grid());
 }
 
+struct Lateness {
+  long median = -1;  // microseconds
+  long last = -1;
+};
+
+// The probe's delays (2, 20 and 200 ms five times each, then 500 of 2 ms), slept here to
+// absolute deadlines on one beat, as the game sleeps: how late this machine wakes a sleeper
+// at this moment.
+Lateness ReferenceDelays() {
+  std::vector<int> delays;
+  for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
+  delays.insert(delays.end(), 500, 2);
+  std::vector<long> lateness;
+  timespec beat{};
+  clock_gettime(CLOCK_MONOTONIC, &beat);
+  const auto nanos = [](const timespec& time) {
+    return time.tv_sec * 1'000'000'000L + time.tv_nsec;
+  };
+  for (int delay : delays) {
+    beat.tv_nsec += delay * 1'000'000L;
+    beat.tv_sec += beat.tv_nsec / 1'000'000'000L;
+    beat.tv_nsec %= 1'000'000'000L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &beat, nullptr) == EINTR) {
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    lateness.push_back((nanos(now) - nanos(beat)) / 1000);
+  }
+  const long last = lateness.back();
+  std::sort(lateness.begin(), lateness.end());
+  return {lateness[lateness.size() / 2], last};
+}
+
 // Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
-// 2 ms with drawing between them (the beat is the sum of the delays).
+// 2 ms with drawing between them (the beat is the sum of the delays): as late as the same
+// delays slept in this process at the same moment, by up to 2 ms (5 ms for the last).
 TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
+  const Lateness reference = ReferenceDelays();
   ASSERT_TRUE(pane.AwaitText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
   const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
   std::istringstream line(text);
@@ -233,10 +269,12 @@ TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   long earliest = -1, median = -1, last = -1;
   line >> label >> earliest >> median >> last;
   ASSERT_EQ(label, "delays:") << text;
-  EXPECT_GE(earliest, 0) << text;
-  EXPECT_LT(median, 2000) << text;
-  EXPECT_GE(last, 0) << text;
-  EXPECT_LT(last, 5000) << text;
+  const std::string beside = text + "; slept here: median " + std::to_string(reference.median) +
+                             ", last " + std::to_string(reference.last);
+  EXPECT_GE(earliest, 0) << beside;
+  EXPECT_LT(median, reference.median + 2000) << beside;
+  EXPECT_GE(last, 0) << beside;
+  EXPECT_LT(last, reference.last + 5000) << beside;
 }
 
 }  // namespace
