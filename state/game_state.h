@@ -131,6 +131,8 @@ struct GameState {
   Integer BaseRow = 0;
   Integer CurrentPlayer = 1;
   Integer PlayerCount = 0;
+  // The screen column and row from which the placement highlight counts every cell's place:
+  // where cell 1's field starts (scorecard/card_layout.h), not the screen's cursor.
   Integer CursorColumn = 0;
   Integer CursorRow = 0;
   Integer CursorCell = 1;

@@ -34,6 +34,14 @@ bool TerminalDevice::OneRowShort() const {
 void TerminalDevice::Show(const Screen& screen) {
   ServiceSignals();
   PauseWhileTooSmall();
+  if (focus_column_ > 0) {
+    // The spoken mode: the terminal's cursor on the item in focus, for screen readers.
+    Screen focused = screen;
+    focused.PlaceCursor(focus_column_, focus_row_);
+    if (shown_valid_ && !repaint_ && focused == shown_) return;
+    Paint(focused);
+    return;
+  }
   if (shown_valid_ && !repaint_ && screen == shown_) return;
   Paint(screen);
 }
@@ -84,6 +92,11 @@ void TerminalDevice::ShowSizeMessage() {
     writer_->Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
   }
   Send();
+  if (voice_) {
+    std::string spoken;
+    for (const std::string& line : lines) spoken += line.empty() ? "" : line + ". ";
+    voice_->Speak(spoken);
+  }
   message_shown_ = true;
   repaint_ = false;
 }

@@ -20,9 +20,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 PLATFORM_HEADERS = {
     "terminal": re.compile(r"^(n?curses[w]?/)?(curses|ncurses|term|termios|langinfo)\.h$"),
     "sound": re.compile(r"^alsa/"),
+    "speech": re.compile(r"^(speech-dispatcher/)?libspeechd\.h$"),
 }
 SIGNAL_HEADERS = re.compile(r"^(csignal|signal\.h|poll\.h|sys/ioctl\.h)$")
-SIGNAL_ROOMS = {"terminal", "sound"}
+SIGNAL_ROOMS = {"terminal", "sound", "speech"}
 # The score file's inode flags (chattr's) are read and set by ioctl, on that file alone.
 IOCTL_FILE = "highscores/copy_keeps_everything.cpp"
 

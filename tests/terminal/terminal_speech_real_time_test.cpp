@@ -1,0 +1,163 @@
+// The spoken mode in a real terminal (tmux), heard by the fake speech server: what reaches
+// the server, the terminal's cursor on the item in focus, the speech keys; and a server that
+// is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
+// after the terminal is given back that speech was not available.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/fake_speech_server.h"
+#include "terminal/terminal_looks.h"
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::unique_ptr<TmuxPane> StartSpokenGame(const std::string& address) {
+  return std::make_unique<TmuxPane>(Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(address) + " " +
+                                            GameCommand({"tmux-256color", "C.UTF-8"}, "--speech")));
+}
+
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14 || index == 15) ticks += std::stol(field);  // user and system time
+  }
+  return ticks;
+}
+
+std::string Cursor(TmuxPane& pane) {
+  return pane.Format("#{cursor_x},#{cursor_y}");
+}
+
+// Waits for the cursor to reach `where` (0-based x,y), as the terminal shows it.
+bool AwaitCursor(TmuxPane& pane, const std::string& where) {
+  return pane.Await([&](const PaneGrid&) { return Cursor(pane) == where; });
+}
+
+TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
+  FakeSpeechServer server;
+  auto pane = StartSpokenGame(server.Address());
+  ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo, rev 1.05. A dice game", kStepWait));
+  pane->SendKeys({"2"});  // the title's key, taken by the menu
+  ASSERT_TRUE(server.AwaitSpoken("How many players? 1 to 4.", kTitleWait)) << pane->Dump();
+  EXPECT_TRUE(server.AwaitSpoken("Main menu. Enter the number of your choice: 1. Instructions.",
+                                 kStepWait));
+  pane->SendKeys({"1"});
+  ASSERT_TRUE(server.AwaitSpoken("Enter the name of player 1", kStepWait));
+  pane->SendKeys({"Ann", "Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39, roll 1. Roll the dice", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "7,15")) << Cursor(*pane);  // on "Roll the Dice"
+
+  pane->SendKeys({"Space"});
+  ASSERT_TRUE(server.AwaitSpoken("Select dice to re-roll", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "5,15")) << Cursor(*pane);  // on the re-roll's prompt
+  pane->SendKeys({"3"});
+  ASSERT_TRUE(server.AwaitSpoken("Die 3, a ", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "14,11")) << Cursor(*pane);  // on die 3's label
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Roll 2: ", kStepWait));
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("1X ones, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "52,3")) << Cursor(*pane);  // on the highlighted cell
+  pane->SendKeys({"Down"});
+  ASSERT_TRUE(server.AwaitSpoken("1X twos, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "52,4")) << Cursor(*pane);
+  pane->SendKeys({"Right"});
+  ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
+
+  // The speech keys: the totals and free cells, and the last words again.
+  pane->SendKeys({"C-t"});
+  ASSERT_TRUE(server.AwaitSpoken("Ann, score 0. 1X counts 0", kStepWait));
+  pane->SendKeys({"C-r"});
+  ASSERT_TRUE(server.AwaitRequests(
+      [](const std::vector<FakeSpeechServer::Request>& requests) {
+        return requests.size() >= 2 && requests.back().command == "SPEAK" &&
+               requests.back().text.find("Ann, score 0.") == 0;
+      },
+      kStepWait));
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Placed ", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 2 of 39", kStepWait));
+
+  // Every utterance after the first cut the one before short.
+  const auto requests = server.Requests();
+  for (std::size_t index = 1; index < requests.size(); ++index) {
+    if (requests[index].command == "SPEAK") {
+      EXPECT_EQ(requests[index - 1].command, "CANCEL") << index;
+    }
+  }
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos);
+}
+
+TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards) {
+  const struct {
+    const char* what;
+    FakeSpeechServer::Manner manner;
+    bool missing;
+    bool dies;
+    const char* notice;
+  } cases[] = {
+      {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
+      {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
+       "no speech server answered"},
+      {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
+  };
+  struct Run {
+    std::unique_ptr<FakeSpeechServer> server;
+    std::unique_ptr<TmuxPane> pane;
+  };
+  std::vector<Run> runs;
+  for (const auto& c : cases) {
+    auto server = std::make_unique<FakeSpeechServer>(c.manner);
+    auto pane = StartSpokenGame(c.missing ? server->Address() + ".none" : server->Address());
+    runs.push_back({std::move(server), std::move(pane)});
+  }
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    const auto& c = cases[index];
+    SCOPED_TRACE(c.what);
+    TmuxPane& pane = *runs[index].pane;
+    if (c.dies) {
+      ASSERT_TRUE(runs[index].server->AwaitSpoken("PC-Triple Dalvo", kStepWait));
+      runs[index].server->Die();
+    }
+    // Typed ahead during the title: every key counts.
+    pane.SendKeys({"2", "1", "Ann", "Enter"});
+    ASSERT_TRUE(pane.AwaitText(16, 8, "Roll the Dice", kTitleWait)) << pane.Dump();
+    EXPECT_TRUE(pane.AwaitText(6, 1, "Ann")) << pane.Dump();
+    // Waiting for a key, the game and its voice's thread take no processor time.
+    const pid_t game = pane.ChildPid();
+    const long before = CpuTicks(game);
+    std::this_thread::sleep_for(milliseconds(1000));
+    EXPECT_LE(CpuTicks(game) - before, 1);
+    pane.SendKeys({"Space"});
+    ASSERT_TRUE(pane.AwaitText(16, 6, "Select Dice to re-roll")) << pane.Dump();
+    pane.SendKeys({"Escape"});  // abandons the game for the menu
+    ASSERT_TRUE(pane.AwaitText(4, 10, "Enter the number of your choice:")) << pane.Dump();
+    pane.SendKeys({"0"});
+    EXPECT_EQ(pane.AwaitWrappedExit(), 0);
+    const std::string after = pane.Capture();
+    const auto at = after.find("triple-dalvo: speech is not available: ");
+    EXPECT_NE(at, std::string::npos) << after;
+    if (at != std::string::npos) {
+      EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dalvo::testing
