@@ -21,8 +21,12 @@ namespace dalvo::testing {
 
 namespace {
 
-// The witness that Wrapped() starts beside the program (its /proc comm).
-constexpr const char* kWitness = "sleep";
+// The witnesses that Wrapped() starts beside the program, and their /proc comm.
+constexpr const char* kIdleWitness = "sleep 1000";
+constexpr const char* kBusyWitness = "dd if=/dev/zero of=/dev/null bs=64k";
+bool IsWitnessName(const std::string& name) {
+  return name == "sleep" || name == "dd";
+}
 
 std::string FreshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-pane-XXXXXX").string();
@@ -67,12 +71,12 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
          " " + ShellQuote(program) + (args.empty() ? "" : " " + args);
 }
 
-std::string Wrapped(const std::string& command) {
+std::string Wrapped(const std::string& command, Witness witness) {
   // Started in the background, the witness would ignore SIGINT (sh does so without job
   // control), so env gives it back its default.
   return "ulimit -c 0; trap : INT; stty -g > before; env --default-signal=INT " +
-         std::string(kWitness) + " 1000 & " + command +
-         "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
+         std::string(witness == Witness::kBusy ? kBusyWitness : kIdleWitness) + " 2> /dev/null & " +
+         command + "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
 }
 
 TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex* turn)
@@ -152,7 +156,7 @@ std::vector<pid_t> Children(pid_t parent) {
 bool IsWitness(pid_t pid) {
   std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
   std::string name;
-  return std::getline(file, name) && name == kWitness;
+  return std::getline(file, name) && IsWitnessName(name);
 }
 
 // A descriptor that polls readable once `pid` has ended; -1 when it has already gone.
@@ -170,8 +174,8 @@ pid_t TmuxPane::ChildPid() {
   return pane;
 }
 
-std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(const std::function<void(pid_t)>& send,
-                                                             Millis timeout) {
+std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(
+    const std::function<void(pid_t, pid_t)>& send, Millis timeout) {
   using Clock = std::chrono::steady_clock;
   const pid_t program = ChildPid();
   pid_t witness = 0;
@@ -180,7 +184,7 @@ std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(const std::function
   }
   pollfd ends[2] = {{OpenProcess(program), POLLIN, 0}, {OpenProcess(witness), POLLIN, 0}};
   const Clock::time_point sent = Clock::now();
-  send(program);
+  send(program, witness);
   // Until the witness ends, the ending is taken to have reached the program when it was sent.
   Clock::time_point reached = sent;
   std::optional<Clock::time_point> ended;

@@ -268,8 +268,9 @@ long MillisUntil(GamePane& pane, const std::vector<std::string>& keys,
 }
 
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
-// 100 ms of what marking a die takes (the same keys through tmux, the same captures, at the
-// same moment, with nothing for the game to wait for), and the high-score file is as it was.
+// 100 ms of what a plain key that clears and redraws the screen takes between the two (the
+// menu's "2": the same path through tmux, the same captures, at the same moment, with
+// nothing for the game to wait for), and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   GamePane pane({"xterm-256color", "C.UTF-8"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
@@ -277,6 +278,8 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   const std::string table = ReadBytes(scores);
   ASSERT_FALSE(table.empty());  // created at start
   pane.SendKeys({"2"});
+  long escapes[2] = {};
+  long plain = 0;
   for (int reroll = 1; reroll <= 2; ++reroll) {
     SCOPED_TRACE("re-roll " + std::to_string(reroll));
     ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
@@ -290,16 +293,21 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
       pane.SendKeys({"Enter"});
       ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
     }
-    const auto marked = [](const PaneGrid& grid) {  // its frame turns black
+    pane.SendKeys({"3"});  // a marked die: its frame turns black
+    ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
       return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
-    };
-    const long mark = MillisUntil(pane, {"3"}, marked);
-    ASSERT_TRUE(pane.Await(marked)) << pane.Dump();
-    const long took =
+    })) << pane.Dump();
+    escapes[reroll - 1] =
         MillisUntil(pane, {"Escape"}, [](const PaneGrid& grid) { return ShowsMenu(grid); });
-    EXPECT_LT(took - mark, 100) << took << " ms, a die marked in " << mark << " ms";
     EXPECT_EQ(ReadBytes(scores), table);
-    if (reroll == 1) pane.SendKeys({"2"});
+    if (reroll == 1) {
+      plain = MillisUntil(pane, {"2"}, [](const PaneGrid& grid) {
+        return GridText(grid, 10, 10, 17) == "How many Players ";
+      });
+    }
+  }
+  for (const long took : escapes) {
+    EXPECT_LT(took - plain, 100) << took << " ms, the menu's 2 in " << plain << " ms";
   }
   pane.SendKeys({"0"});
   EXPECT_EQ(pane.AwaitWrappedExit(), 0);
