@@ -73,10 +73,12 @@ class TerminalWriter {
     int end_column = 0;
     bool surround_known = false;  // the cells around it are known to show `surround_`
     std::array<Visible, kScreenCells> want;
-    std::array<std::optional<Visible>, kScreenCells> have;  // none => unknown
+    // The cell may not show what it should (it differs, or what it shows is unknown). Set for
+    // every cell by Update, so left uninitialised here: a pass costs no clearing.
+    std::array<bool, kScreenCells> changed;
     std::array<bool, kScreenRows> same_row{};  // the row is unchanged: it needs nothing
     std::size_t glyph_cells = 0;               // cells of the screen that are no blank
-    std::optional<Visible> uniform;            // set => every cell shows it, whatever `have` says
+    std::optional<Visible> uniform;  // set => every cell shows it, whatever `changed` says
   };
 
   const CellLook& CellLookOf(const Cell& cell) const {

@@ -38,13 +38,16 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
                                     &before->At(1, row + 1));
     for (int column = 0; column < kScreenColumns; ++column) {
       const int index = row * kScreenColumns + column;
-      pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
-      pass.glyph_cells += !OnlyBackgroundShows(pass.want[index]);
-      if (pass.same_row[row]) continue;
-      if (blanked_) {
-        pass.have[index] = blanked_;
+      const Visible& want = pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
+      pass.glyph_cells += !OnlyBackgroundShows(want);
+      if (pass.same_row[row]) {
+        pass.changed[index] = false;
+      } else if (blanked_) {
+        pass.changed[index] = want != *blanked_;
       } else if (before != nullptr) {
-        pass.have[index] = VisibleOf(before->At(column + 1, row + 1));
+        pass.changed[index] = want != VisibleOf(before->At(column + 1, row + 1));
+      } else {
+        pass.changed[index] = true;
       }
     }
   }
@@ -79,8 +82,7 @@ void TerminalWriter::FinishUpdate(const Pass& pass) {
 bool TerminalWriter::NeedsDrawing(const Pass& pass, int row, int column) const {
   const int index = row * kScreenColumns + column;
   if (pass.uniform) return pass.want[index] != *pass.uniform;
-  if (pass.same_row[row]) return false;
-  return !pass.have[index] || *pass.have[index] != pass.want[index];
+  return pass.changed[index];
 }
 
 void TerminalWriter::DrawRows(const Pass& pass, int end_row) {

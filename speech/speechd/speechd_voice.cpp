@@ -68,10 +68,10 @@ void Converse(Mailbox& box, SPDConnection* connection) {
   }
 }
 
-void Run(std::shared_ptr<Mailbox> box) {
+void Run(std::shared_ptr<Mailbox> box, bool may_start_server) {
   char* error = nullptr;
-  SPDConnection* connection =
-      spd_open2("triple-dalvo", "game", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  SPDConnection* connection = spd_open2("triple-dalvo", "game", nullptr, SPD_MODE_SINGLE, nullptr,
+                                        may_start_server ? 1 : 0, &error);
   if (connection != nullptr) {
     {
       std::lock_guard lock(box->mutex);
@@ -104,8 +104,12 @@ class SpeechDispatcherVoice final : public Voice {
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
+    // The user's own server is started where none runs, as every client does; a server
+    // named by SPEECHD_ADDRESS is one the user runs, and none is started in its place.
+    const char* address = std::getenv("SPEECHD_ADDRESS");
+    const bool may_start_server = address == nullptr || *address == '\0';
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    thread_ = std::thread(Run, box_);
+    thread_ = std::thread(Run, box_, may_start_server);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   ~SpeechDispatcherVoice() override { Close(); }
@@ -154,6 +158,14 @@ class SpeechDispatcherVoice final : public Voice {
 };
 
 }  // namespace
+
+#ifdef __SANITIZE_ADDRESS__
+// The client library keeps a few bytes of a failed connection (its glib strings) for good;
+// the leak checker of the sanitizer builds is told so, and nothing else.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:g_malloc\n";
+}
+#endif
 
 std::unique_ptr<Voice> OpenSpeechDispatcherVoice() {
   return std::make_unique<SpeechDispatcherVoice>();

@@ -8,8 +8,8 @@
 
 namespace dalvo {
 
-// Finds the server as every client does (SPEECHD_ADDRESS, else the user's own socket,
-// starting the server where it is not running).
+// Finds the server as every client does: at SPEECHD_ADDRESS, else at the user's own socket,
+// where the server is started when it is not running.
 std::unique_ptr<Voice> OpenSpeechDispatcherVoice();
 
 }  // namespace dalvo

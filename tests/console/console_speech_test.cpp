@@ -49,6 +49,14 @@ TEST(ConsoleSpeech, TheFocusReachesTheDeviceWithTheUtteranceAndGoesWithTheScreen
   EXPECT_EQ(t.device.FocusColumn(), 0);
 }
 
+TEST(ConsoleSpeech, AnErrorThatEndsTheGameIsSpokenBeforeTheEnd) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.console.Say("Saving.");
+  EXPECT_THROW(t.console.ExitWithError(13, "cannot create 3dviscor.dat"), ProgramExit);
+  EXPECT_EQ(Texts(t.device), (std::vector<std::string>{"Saving. cannot create 3dviscor.dat"}));
+}
+
 // What the game reads, and what is spoken, when the speech keys are typed among others.
 TEST(ConsoleSpeech, SpeechKeysAreTakenOnlyInTheSpokenMode) {
   const std::string typed = {

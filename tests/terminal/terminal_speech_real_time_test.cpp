@@ -3,7 +3,12 @@
 // is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
 // after the terminal is given back that speech was not available.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -92,6 +97,13 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("Placed ", kStepWait));
   ASSERT_TRUE(server.AwaitSpoken("Ann, turn 2 of 39", kStepWait));
 
+  // The message of a window too small is spoken too.
+  pane->Resize(60, 20);
+  EXPECT_TRUE(
+      server.AwaitSpoken("Please make the window at least 80 x 24. (it is 60 x 20).", kStepWait))
+      << pane->Dump();
+  pane->Resize(80, 25);
+
   // Every utterance after the first cut the one before short.
   const auto requests = server.Requests();
   for (std::size_t index = 1; index < requests.size(); ++index) {
@@ -157,6 +169,90 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
       EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
     }
   }
+}
+
+// The real speech-dispatcher, with its dummy output module playing to ALSA's null device, in
+// a directory of its own: its own socket, configuration, log and runtime directory.
+class RealSpeechDispatcher {
+ public:
+  static constexpr const char* kServer = "/usr/bin/speech-dispatcher";
+  static constexpr const char* kDummyModule = "/usr/lib/speech-dispatcher-modules/sd_dummy";
+
+  RealSpeechDispatcher() {
+    std::string pattern = std::filesystem::temp_directory_path() / "dalvo-speechd-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    directory_ = pattern;
+    std::filesystem::create_directories(directory_ + "/conf");
+    std::filesystem::create_directories(directory_ + "/log");
+    std::ofstream(directory_ + "/alsa.conf") << "pcm.!default { type null }\n";
+    std::ofstream(directory_ + "/conf/speechd.conf")
+        << "LogLevel 5\nAudioOutputMethod \"alsa\"\nAddModule \"dummy\" \"sd_dummy\" \"\"\n"
+           "DefaultModule dummy\n";
+    const std::string command = "exec env ALSA_CONFIG_PATH=" + directory_ +
+                                "/alsa.conf XDG_RUNTIME_DIR=" + directory_ + " HOME=" + directory_ +
+                                " " + kServer + " -s -t 0 -l 5 -c unix_socket -S " + Socket() +
+                                " -C " + directory_ + "/conf -L " + directory_ + "/log -P " +
+                                directory_ + "/pid > " + directory_ + "/output 2>&1";
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      throw std::runtime_error("cannot start speech-dispatcher");
+    }
+  }
+  ~RealSpeechDispatcher() {
+    kill(pid_, SIGTERM);  // it ends its output module itself
+    waitpid(pid_, nullptr, 0);
+    std::filesystem::remove_all(directory_);
+  }
+  std::string Socket() const { return directory_ + "/speechd.sock"; }
+  bool AwaitListening() const {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (std::filesystem::exists(Socket())) return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
+  }
+  // Whether the server queued a message holding `part` (its log at level 5 says so).
+  bool AwaitQueued(const std::string& part, Millis timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      std::ifstream log(directory_ + "/log/speech-dispatcher.log");
+      std::stringstream text;
+      text << log.rdbuf();
+      const std::string all = text.str();
+      for (auto at = all.find("Queueing message |"); at != std::string::npos;
+           at = all.find("Queueing message |", at + 1)) {
+        if (all.substr(at, all.find('\n', at) - at).find(part) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+ private:
+  std::string directory_;
+  pid_t pid_ = -1;
+};
+
+TEST(TerminalSpeechTest, TheRealSpeechDispatcherQueuesWhatTheGameSays) {
+  if (access(RealSpeechDispatcher::kServer, X_OK) != 0 ||
+      access(RealSpeechDispatcher::kDummyModule, X_OK) != 0) {
+    GTEST_SKIP() << "speech-dispatcher or its dummy module is not installed";
+  }
+  RealSpeechDispatcher server;
+  ASSERT_TRUE(server.AwaitListening());
+  auto pane = StartSpokenGame("unix_socket:" + server.Socket());
+  ASSERT_TRUE(server.AwaitQueued("PC-Triple Dalvo, rev 1.05.", kStepWait)) << pane->Dump();
+  pane->SendKeys({"2", "1", "Ann", "Enter"});
+  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39, roll 1.", kTitleWait)) << pane->Dump();
+  pane->SendKeys({"Space"});
+  ASSERT_TRUE(server.AwaitQueued("Roll 1: ", kStepWait));
+  pane->SendKeys({"Enter", "Enter"});
+  ASSERT_TRUE(server.AwaitQueued("1X ones, free. Would score", kStepWait));
+  pane->SendKeys({"Down"});
+  ASSERT_TRUE(server.AwaitQueued("1X twos, free. Would score", kStepWait));
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos) << pane->Dump();
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ out=$(PATH=$bin:$PATH "$script" --check game 2>&1) || status=$?
 echo "--check: named libasound2-dev, installed nothing"
 
 # make install checks only.
-make -n -C "$source_dir" install | grep -q 'install-prerequisites --check game' ||
-  fail "make install does not run install-prerequisites --check"
+commands=$(make -n -C "$source_dir" install 2>&1)
+grep -q 'install-prerequisites --check game' <<<"$commands" ||
+  fail "make install does not run install-prerequisites --check: $commands"
 echo "make install only checks"
