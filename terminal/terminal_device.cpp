@@ -246,13 +246,15 @@ bool TerminalDevice::OutputFlows() {
 void TerminalDevice::Exit(int status, std::string_view message) {
   // A message to a terminal that takes no output would hold the end up for ever.
   const bool flows = GiveBack();
-  if (!message.empty() && (flows || isatty(STDERR_FILENO) == 0)) {
+  const bool may_write = flows || isatty(STDERR_FILENO) == 0;
+  if (!message.empty() && may_write) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }
-  // Said once, where the player can read it: the game could not speak.
-  if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty()) {
-    std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", why.c_str());
+  // Said once, where the player can read it: the game could not speak. The speech library's
+  // reason may hold the server's address, as the environment gave it.
+  if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty() && may_write) {
+    std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", VisibleText(why).c_str());
   }
   std::fflush(stderr);
   std::exit(status);
