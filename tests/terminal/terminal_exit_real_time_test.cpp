@@ -22,14 +22,13 @@ std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::st
   return std::make_unique<TmuxPane>(Wrapped(ProgramCommand(program, args, term, "C.UTF-8")));
 }
 
-// Sends Ctrl-C; the program must have ended with 255, within `limit`.
+// Sends Ctrl-C; the program must have ended with 255, within `limit` of the signal's
+// delivery.
 void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
-  const auto start = std::chrono::steady_clock::now();
-  pane.SendKeys({"C-c"});
-  const std::optional<int> status = pane.AwaitWrappedExit();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(status, 255);
-  EXPECT_LT(took, limit) << std::chrono::duration_cast<Millis>(took).count() << " ms";
+  const auto took = pane.TimeToEnd([&](pid_t, pid_t) { pane.SendKeys({"C-c"}); });
+  ASSERT_TRUE(took.has_value()) << "still running" << pane.Dump();
+  EXPECT_EQ(pane.AwaitWrappedExit(), 255);
+  EXPECT_LT(*took, limit) << took->count() << " us";
   EXPECT_EQ(pane.NotRestored(), "");
 }
 
