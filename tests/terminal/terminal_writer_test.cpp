@@ -260,6 +260,43 @@ TEST(TerminalWriterTest, EightColoursShowBrightForegroundsAsBold) {
             "\x1b[3;1H\x1b[1m\x1b[33m\x1b[44ma\x1b[m\x1b[33m\x1b[44mb");
 }
 
+// With 256 colours and with direct colours every combination shows the PC's colours (the
+// nearest, or exactly) in ECMA-48's forms, combined where terminfo's are those, else by
+// terminfo's strings; direct colours are never in terminfo, so they always go out so.
+TEST(TerminalWriterTest, IndexedAndDirectColoursShowThePcColours) {
+  Screen every;
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      Put(every, 1 + background * 2, 1 + foreground, foreground, background, "x");
+    }
+  }
+  TerminalStrings rxvt = Plain();
+  rxvt.setaf = "\x1b[38;5;%p1%dm";
+  rxvt.setab = "\x1b[48;5;%p1%dm";
+  struct Case {
+    TerminalStrings strings;
+    ColourMode mode;
+    std::string yellow_on_grey;
+  };
+  const Case cases[] = {
+      {Xterm256(), ColourMode::kIndexed, "\x1b[38;5;227;48;5;248m"},
+      {rxvt, ColourMode::kIndexed, "\x1b[38;5;227m\x1b[48;5;248m"},
+      {Xterm256(), ColourMode::kDirect, "\x1b[38;2;255;255;85;48;2;170;170;170m"},
+      {rxvt, ColourMode::kDirect, "\x1b[38;2;255;255;85m\x1b[48;2;170;170;170m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yellow_on_grey.substr(1));
+    Terminal terminal(c.strings, c.mode);
+    terminal.Update(nullptr, every);  // the picture checks every cell's colours
+    Screen before;
+    Terminal single = Showing(before, c.strings, c.mode);
+    Screen after;
+    Put(after, 1, 3, 14, 7, "a");
+    const std::string bytes = single.Update(before, after);
+    EXPECT_NE(bytes.find(c.yellow_on_grey + "a"), std::string::npos) << bytes.substr(1);
+  }
+}
+
 TEST(TerminalWriterTest, WithoutColoursLightBackgroundsAreReversed) {
   Screen before;
   TerminalStrings strings = Plain();
@@ -426,12 +463,12 @@ TEST(TerminalWriterTest, EveryTerminalTypeShowsEveryScreen) {
     screen.PlaceCursor(1 + draw(80), 1 + draw(25));
     screens.push_back(screen);
   }
-  for (const char* type :
-       {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100", "screen"}) {
+  for (const char* type : {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100", "screen",
+                           "rxvt-unicode-256color"}) {
     int error = 0;
     ASSERT_EQ(setupterm(type, -1, &error), OK) << type;
     const int colours = tigetnum("colors");
-    const ColourMode mode = ChooseColourMode(colours > 0, colours);
+    const ColourMode mode = ChooseColourMode({colours > 0, colours, tigetflag("RGB") > 0, false});
     const TerminalStrings strings = ReadTerminalStrings(mode);
     del_curterm(cur_term);
     for (const auto& [height, width] :
