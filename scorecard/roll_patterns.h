@@ -1,5 +1,8 @@
 // The patterns a roll can show, tested on faces in ascending order (d[1] <= ... <= d[5]):
 // the scoring compares neighbouring dice only, which is why the dice are sorted first.
+// A pattern is named for the dice, a row of the card for what it scores: ThreeKind,
+// FourKind, FullPattern, SmallRun, LongRun and FiveKind are what the rows ThreeOfAKind,
+// FourOfAKind, FullHouse, SmallStraight, LargeStraight and FiveOfAKind ask of a roll.
 #pragma once
 
 #include "state/game_state.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "sound/open_speaker.h"
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_strings.h"
 
@@ -108,10 +108,10 @@ std::unique_ptr<Device> OpenTerminalDevice() {
   }
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return std::make_unique<TerminalSession>(utf8);
+  return std::make_unique<TerminalDevice>(utf8);
 }
 
-TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
+TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
@@ -154,7 +154,7 @@ TerminalSession::TerminalSession(bool utf8) : utf8_(utf8) {
   speaker_ = OpenSpeaker();  // its thread starts once the environment is read
 }
 
-void TerminalSession::ReadWindowSize() {
+void TerminalDevice::ReadWindowSize() {
   const struct winsize size = WindowSize();
   if (size.ws_row > 0 && size.ws_col > 0) {
     rows_ = size.ws_row;
@@ -166,7 +166,7 @@ void TerminalSession::ReadWindowSize() {
   resizeterm(rows_, kCursesColumns);  // its KEY_RESIZE is dropped by the key decoding
 }
 
-TerminalSession::~TerminalSession() {
+TerminalDevice::~TerminalDevice() {
   if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
     HandBackToCurses();
@@ -174,7 +174,7 @@ TerminalSession::~TerminalSession() {
   }
 }
 
-TimeOfDay TerminalSession::LocalTime() {
+TimeOfDay TerminalDevice::LocalTime() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   struct tm local {};
@@ -182,7 +182,7 @@ TimeOfDay TerminalSession::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalSession::Exit(int status, std::string_view message) {
+void TerminalDevice::Exit(int status, std::string_view message) {
   speaker_->ToneOff();
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were

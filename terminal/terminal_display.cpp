@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "terminal/screen_fold.h"
-#include "terminal/terminal_session.h"
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_signals.h"
 
 namespace dalvo {
@@ -23,22 +23,22 @@ constexpr int kRowsNeeded = kScreenRows - 1;
 
 }  // namespace
 
-bool TerminalSession::TooSmall() const {
+bool TerminalDevice::TooSmall() const {
   return rows_ < kRowsNeeded || columns_ < kScreenColumns;
 }
 
-bool TerminalSession::OneRowShort() const {
+bool TerminalDevice::OneRowShort() const {
   return rows_ == kRowsNeeded;
 }
 
-void TerminalSession::Show(const Screen& screen) {
+void TerminalDevice::Show(const Screen& screen) {
   ServiceSignals();
   PauseWhileTooSmall();
   if (shown_valid_ && !repaint_ && screen == shown_) return;
   Paint(screen);
 }
 
-void TerminalSession::Paint(const Screen& screen) {
+void TerminalDevice::Paint(const Screen& screen) {
   const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
   const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
   const int rows = fold != 0 ? kRowsNeeded : kScreenRows;
@@ -61,7 +61,7 @@ void TerminalSession::Paint(const Screen& screen) {
   repaint_ = false;
 }
 
-void TerminalSession::ShowSizeMessage() {
+void TerminalDevice::ShowSizeMessage() {
   if (message_shown_ && !repaint_) return;  // the same message for the same size
   std::vector<std::string> lines = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
@@ -88,7 +88,7 @@ void TerminalSession::ShowSizeMessage() {
   repaint_ = false;
 }
 
-void TerminalSession::Send() {
+void TerminalDevice::Send() {
   const std::string bytes = writer_->Take();
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -104,7 +104,7 @@ void TerminalSession::Send() {
   }
 }
 
-void TerminalSession::HandBackToCurses() {
+void TerminalDevice::HandBackToCurses() {
   writer_->HandBack();
   Send();
 }

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminal_session.h"
 #include "terminal/terminal_signals.h"
 
 namespace dalvo {
@@ -45,7 +45,7 @@ bool InputEnded() {
 
 }  // namespace
 
-void TerminalSession::ServiceSignals() {
+void TerminalDevice::ServiceSignals() {
   DrainSignalWake();  // before the flags: a signal after this wakes the next wait again
   if (const int signal_number = PendingExitSignal(); signal_number != 0) {
     Exit(signal_number == SIGINT ? kBreakStatus : 128 + signal_number, {});
@@ -56,11 +56,11 @@ void TerminalSession::ServiceSignals() {
 }
 
 // The handlers only note the signal; work that waits for nothing asks here between steps.
-void TerminalSession::ExitIfInterrupted() {
+void TerminalDevice::ExitIfInterrupted() {
   if (PendingExitSignal() != 0) ServiceSignals();
 }
 
-void TerminalSession::AfterResizeOrResume(bool resumed) {
+void TerminalDevice::AfterResizeOrResume(bool resumed) {
   ReadWindowSize();
   // After a stop the terminal may have left keypad mode; curses still thinks it is on.
   if (resumed) keypad(pad_, TRUE);
@@ -68,7 +68,7 @@ void TerminalSession::AfterResizeOrResume(bool resumed) {
   repaint_ = true;
 }
 
-void TerminalSession::PauseWhileTooSmall() {
+void TerminalDevice::PauseWhileTooSmall() {
   while (TooSmall()) {
     ShowSizeMessage();
     const Wake wake = WaitForInput(std::nullopt);
@@ -82,12 +82,12 @@ void TerminalSession::PauseWhileTooSmall() {
   }
 }
 
-void TerminalSession::RestoreAfterEvents() {
+void TerminalDevice::RestoreAfterEvents() {
   PauseWhileTooSmall();
   if (repaint_ && shown_valid_) Paint(shown_);
 }
 
-void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
+void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
   if (!deadline) speaker_->Rest();  // no sound comes before the player's key
   const std::size_t size_before = queue.size();
   std::optional<Wake> wake;
@@ -106,7 +106,7 @@ void TerminalSession::CollectKeys(KeyQueue& queue, std::optional<TimePoint> dead
   }
 }
 
-void TerminalSession::SleepUntil(TimePoint deadline) {
+void TerminalDevice::SleepUntil(TimePoint deadline) {
   speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
   for (;;) {
     ServiceSignals();
@@ -117,13 +117,13 @@ void TerminalSession::SleepUntil(TimePoint deadline) {
   }
 }
 
-bool TerminalSession::WaitForSignal(TimePoint deadline) {
+bool TerminalDevice::WaitForSignal(TimePoint deadline) {
   struct pollfd descriptors[2] = {{SignalWakeDescriptor(), POLLIN, 0}, {}};
   return PollUntil(descriptors, 1, deadline) != 0;  // ready, or interrupted by the signal
 }
 
-int TerminalSession::PollUntil(struct pollfd* descriptors, int count,
-                               std::optional<TimePoint> deadline) {
+int TerminalDevice::PollUntil(struct pollfd* descriptors, int count,
+                              std::optional<TimePoint> deadline) {
   int timeout_ms = -1;
   if (deadline) {
     const Clock::duration left = *deadline - Now();
@@ -147,7 +147,7 @@ int TerminalSession::PollUntil(struct pollfd* descriptors, int count,
   return 0;
 }
 
-bool TerminalSession::ReadPending(KeyQueue& queue) {
+bool TerminalDevice::ReadPending(KeyQueue& queue) {
   // Byte by byte: curses still matches the terminal's key sequences, and gives ESC followed
   // by anything else as ESC, then the bytes behind it, each a key of its own.
   bool read_any = false;
@@ -162,7 +162,7 @@ bool TerminalSession::ReadPending(KeyQueue& queue) {
   return read_any;
 }
 
-TerminalSession::Wake TerminalSession::WaitForInput(std::optional<TimePoint> deadline) {
+TerminalDevice::Wake TerminalDevice::WaitForInput(std::optional<TimePoint> deadline) {
   struct pollfd descriptors[3] = {{STDIN_FILENO, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
   const int ready = PollUntil(descriptors, 2, deadline);
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kHangUp;
@@ -172,7 +172,7 @@ TerminalSession::Wake TerminalSession::WaitForInput(std::optional<TimePoint> dea
   return Wake::kInput;
 }
 
-void TerminalSession::NoteWake(Wake wake, bool read_any) {
+void TerminalDevice::NoteWake(Wake wake, bool read_any) {
   // Bytes that make no key were still read: only input that has ended means the terminal
   // has gone away.
   if (read_any || wake == Wake::kSignal || wake == Wake::kTimeout) return;

@@ -1,6 +1,7 @@
 #include "terminal/terminal_strings.h"
 
 #include <string>
+#include <string_view>
 
 // clang-format off
 #include <curses.h>
@@ -50,6 +51,27 @@ bool AnsiAttributes(const TerminalStrings& strings, ColourMode mode) {
 }
 
 }  // namespace
+
+std::string WithoutPadding(std::string_view text) {
+  std::string result;
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    if (text[index] == '$' && index + 1 < text.size() && text[index + 1] == '<') {
+      const std::size_t end = text.find('>', index);
+      if (end != std::string_view::npos) {
+        index = end;
+        continue;
+      }
+    }
+    result += text[index];
+  }
+  return result;
+}
+
+std::string Parameterised(const std::string& format, int first, int second) {
+  if (format.empty()) return {};
+  const char* text = tiparm(format.c_str(), first, second);
+  return text != nullptr ? WithoutPadding(text) : std::string();
+}
 
 TerminalStrings ReadTerminalStrings(ColourMode mode) {
   TerminalStrings strings;

@@ -18,110 +18,107 @@ constexpr int kLongestRewrite = 6;
 }  // namespace
 
 void TerminalWriter::Update(const Screen* before, const Screen& after, int top, int left) {
-  Frame frame;
-  frame.top = top;
-  frame.left = left;
-  frame.first_row = std::max(0, -top);
-  frame.end_row = std::min(kScreenRows, rows_ - top);
-  frame.first_column = std::max(0, -left);
-  frame.end_column = std::min(kScreenColumns, columns_ - left);
+  Pass pass(after);
+  pass.top = top;
+  pass.left = left;
+  pass.first_row = std::max(0, -top);
+  pass.end_row = std::min(kScreenRows, pen_.Rows() - top);
+  pass.first_column = std::max(0, -left);
+  pass.end_column = std::min(kScreenColumns, pen_.Columns() - left);
   const std::optional<Visible> around =
       blanked_ ? blanked_
                : (surround_ && surround_top_ == top && surround_left_ == left ? surround_
                                                                               : std::nullopt);
-  frame.surround_known = around.has_value();
+  pass.surround_known = around.has_value();
   surround_ = around;
-  after_ = &after;
-  glyph_cells_ = 0;
   for (int row = 0; row < kScreenRows; ++row) {
     // Most rows of most changes are as they were: a row equal in the model needs nothing.
-    same_row_[row] = !blanked_ && before != nullptr &&
-                     std::equal(&after.At(1, row + 1), &after.At(1, row + 1) + kScreenColumns,
-                                &before->At(1, row + 1));
+    pass.same_row[row] = !blanked_ && before != nullptr &&
+                         std::equal(&after.At(1, row + 1), &after.At(1, row + 1) + kScreenColumns,
+                                    &before->At(1, row + 1));
     for (int column = 0; column < kScreenColumns; ++column) {
       const int index = row * kScreenColumns + column;
-      const Cell& cell = after.At(column + 1, row + 1);
-      want_[index] = Shows(cell.character, Look(cell));
-      glyph_cells_ += !Loose(want_[index]);
-      if (same_row_[row]) continue;
+      pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
+      pass.glyph_cells += !OnlyBackgroundShows(pass.want[index]);
+      if (pass.same_row[row]) continue;
       if (blanked_) {
-        have_[index] = blanked_;
+        pass.have[index] = blanked_;
       } else if (before != nullptr) {
-        const Cell& was = before->At(column + 1, row + 1);
-        have_[index] = Shows(was.character, Look(was));
-      } else {
-        have_[index].reset();
+        pass.have[index] = VisibleOf(before->At(column + 1, row + 1));
       }
     }
   }
-  if (frame.first_row < frame.end_row && frame.first_column < frame.end_column) {
-    const std::size_t start = out_.size();
+  if (pass.first_row < pass.end_row && pass.first_column < pass.end_column) {
+    const std::size_t start = pen_.Size();
     std::size_t by_rows = 0;
-    Cheapest({
+    pen_.KeepShortest({
         [&] {
-          DrawRows(frame, frame.end_row);
-          FinishUpdate(frame);
-          by_rows = out_.size() - start;
+          DrawRows(pass, pass.end_row);
+          FinishUpdate(pass);
+          by_rows = pen_.Size() - start;
           return true;
         },
-        [&] { return DrawWithErasedBottom(frame) && (FinishUpdate(frame), true); },
-        [&] { return DrawOnWipedTerminal(frame, by_rows) && (FinishUpdate(frame), true); },
+        [&] { return DrawWithErasedBottom(pass) && (FinishUpdate(pass), true); },
+        [&] { return DrawOnWipedTerminal(pass, by_rows) && (FinishUpdate(pass), true); },
     });
   } else {
-    FinishUpdate(frame);
+    FinishUpdate(pass);
   }
   blanked_.reset();
   surround_top_ = top;
   surround_left_ = left;
-  after_ = nullptr;
 }
 
-void TerminalWriter::FinishUpdate(const Frame& frame) {
-  PlaceCursor(frame.top + after_->CursorRow() - 1, frame.left + after_->CursorColumn() - 1);
+void TerminalWriter::FinishUpdate(const Pass& pass) {
+  const int row = pass.top + pass.after.CursorRow() - 1;
+  const int column = pass.left + pass.after.CursorColumn() - 1;
+  if (row < 0 || row >= pen_.Rows() || column < 0 || column >= pen_.Columns()) return;
+  pen_.MoveTo({row, column});
 }
 
-bool TerminalWriter::Need(int row, int column) const {
+bool TerminalWriter::NeedsDrawing(const Pass& pass, int row, int column) const {
   const int index = row * kScreenColumns + column;
-  if (uniform_) return want_[index] != *uniform_;
-  if (same_row_[row]) return false;
-  return !have_[index] || *have_[index] != want_[index];
+  if (pass.uniform) return pass.want[index] != *pass.uniform;
+  if (pass.same_row[row]) return false;
+  return !pass.have[index] || *pass.have[index] != pass.want[index];
 }
 
-void TerminalWriter::DrawRows(const Frame& frame, int end_row) {
-  for (int row = frame.first_row; row < end_row; ++row) DrawRow(frame, row);
+void TerminalWriter::DrawRows(const Pass& pass, int end_row) {
+  for (int row = pass.first_row; row < end_row; ++row) DrawRow(pass, row);
 }
 
 // The row's changed cells, or those up to its trailing blanks and an erase to the end of the
 // line for these, whichever is cheaper.
-void TerminalWriter::DrawRow(const Frame& frame, int row) {
-  const Visible* cells = &want_[row * kScreenColumns];
+void TerminalWriter::DrawRow(const Pass& pass, int row) {
+  const Visible* cells = &pass.want[row * kScreenColumns];
   bool changed = false;
-  for (int column = frame.first_column; column < frame.end_column && !changed; ++column) {
-    changed = Need(row, column);
+  for (int column = pass.first_column; column < pass.end_column && !changed; ++column) {
+    changed = NeedsDrawing(pass, row, column);
   }
   if (!changed) return;
-  const Visible& last = cells[frame.end_column - 1];
-  int tail = frame.end_column;
-  if (!strings_.el.empty() && Erasable(last)) {
-    while (tail > frame.first_column && cells[tail - 1] == last) --tail;
+  const TerminalStrings& strings = pen_.Strings();
+  const Visible& last = cells[pass.end_column - 1];
+  int tail = pass.end_column;
+  if (!strings.el.empty() && Erasable(last)) {
+    while (tail > pass.first_column && cells[tail - 1] == last) --tail;
   }
   bool tail_changed = false;
-  for (int column = tail; column < frame.end_column && !tail_changed; ++column) {
-    tail_changed = Need(row, column);
+  for (int column = tail; column < pass.end_column && !tail_changed; ++column) {
+    tail_changed = NeedsDrawing(pass, row, column);
   }
-  Cheapest({
+  pen_.KeepShortest({
       [&] {
-        DrawRuns(frame, row, frame.first_column, frame.end_column);
+        DrawRuns(pass, row, pass.first_column, pass.end_column);
         return true;
       },
       [&] {
         // The erase reaches the end of the terminal's line.
-        const bool spills = frame.left + frame.end_column < columns_;
-        if (!tail_changed || (spills && !SpillAllowed(frame, last))) return false;
-        DrawRuns(frame, row, frame.first_column, tail);
-        MoveNear(frame, row, tail);
-        PenFor(last, Look(after_->At(tail + 1, row + 1)));
-        out_ += strings_.el;
+        const bool spills = pass.left + pass.end_column < pen_.Columns();
+        if (!tail_changed || (spills && !SpillAllowed(pass, last))) return false;
+        DrawRuns(pass, row, pass.first_column, tail);
+        MoveNear(pass, row, tail);
+        SetEraseLook(last, CellLookOf(pass.after.At(tail + 1, row + 1)));
+        pen_.Write(strings.el);
         return true;
       },
   });
@@ -129,33 +126,32 @@ void TerminalWriter::DrawRow(const Frame& frame, int row) {
 
 // The changed cells from `from` up to `to`, a run of changed blanks of one look erased where
 // that is cheaper than writing it.
-void TerminalWriter::DrawRuns(const Frame& frame, int row, int from, int to) {
-  const Visible* cells = &want_[row * kScreenColumns];
+void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
+  const Visible* cells = &pass.want[row * kScreenColumns];
   for (int column = from; column < to; ++column) {
-    if (!Need(row, column)) continue;
+    if (!NeedsDrawing(pass, row, column)) continue;
     const Visible& blank = cells[column];
-    if (!strings_.ech.empty() && Erasable(blank)) {
+    if (!pen_.Strings().ech.empty() && Erasable(blank)) {
       int end = column + 1;
       while (end < to && cells[end] == blank) ++end;
-      while (end > column + 1 && !Need(row, end - 1)) --end;
+      while (end > column + 1 && !NeedsDrawing(pass, row, end - 1)) --end;
       if (end - column >= 2) {  // one cell is always cheaper written than erased
         int next = end;
-        while (next < to && !Need(row, next)) ++next;
+        while (next < to && !NeedsDrawing(pass, row, next)) ++next;
         const int first = column;
-        Cheapest({
+        pen_.KeepShortest({
             [&] {
               for (int cell = first; cell < end; ++cell) {
-                if (Need(row, cell)) DrawCell(frame, row, cell);
+                if (NeedsDrawing(pass, row, cell)) DrawCell(pass, row, cell);
               }
-              if (next < to) MoveNear(frame, row, next);
+              if (next < to) MoveNear(pass, row, next);
               return true;
             },
             [&] {
-              MoveNear(frame, row, first);
-              const Cell& cell = after_->At(first + 1, row + 1);
-              PenFor(blank, Look(cell));
-              out_ += Counted(kEch, end - first);
-              if (next < to) MoveNear(frame, row, next);
+              MoveNear(pass, row, first);
+              SetEraseLook(blank, CellLookOf(pass.after.At(first + 1, row + 1)));
+              pen_.Write(pen_.EraseCharacters(end - first));
+              if (next < to) MoveNear(pass, row, next);
               return true;
             },
         });
@@ -163,94 +159,98 @@ void TerminalWriter::DrawRuns(const Frame& frame, int row, int from, int to) {
         continue;
       }
     }
-    DrawCell(frame, row, column);
+    DrawCell(pass, row, column);
   }
 }
 
-void TerminalWriter::DrawCell(const Frame& frame, int row, int column) {
-  const Cell& cell = after_->At(column + 1, row + 1);
-  const Visible& visible = want_[row * kScreenColumns + column];
-  CellLook look = Look(cell);
-  if (Loose(visible) && look_ && look_->reverse == visible.look.reverse) {
+void TerminalWriter::DrawCell(const Pass& pass, int row, int column) {
+  const Cell& cell = pass.after.At(column + 1, row + 1);
+  const Visible& visible = pass.Want(row, column);
+  CellLook look = CellLookOf(cell);
+  const std::optional<CellLook>& now = pen_.Look();
+  if (OnlyBackgroundShows(visible) && now && now->reverse == visible.look.reverse) {
     // A blank shows only its background: the foreground and bold stay as they are.
-    look = *look_;
+    look = *now;
     look.background = visible.look.background;
   }
-  MoveNear(frame, row, column);
-  PutCell({frame.top + row, frame.left + column}, look, glyphs_[cell.character]);
+  MoveNear(pass, row, column);
+  pen_.Put({pass.top + row, pass.left + column}, look, glyphs_[cell.character]);
 }
 
 // To the cell at `row`, `column` of the screen, writing again the cells on the way when they
 // are in the look the terminal has now and that is the cheapest move.
-void TerminalWriter::MoveNear(const Frame& frame, int row, int column) {
-  const Position at{frame.top + row, frame.left + column};
-  std::optional<std::string> between;
-  if (cursor_ && look_ && cursor_->row == at.row) {
-    const int from = cursor_->column - frame.left;
-    if (from >= frame.first_column && from < column && column - from <= kLongestRewrite) {
-      between.emplace();
+void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
+  const TerminalPosition at{pass.top + row, pass.left + column};
+  const std::optional<TerminalPosition>& cursor = pen_.Cursor();
+  const std::optional<CellLook>& now = pen_.Look();
+  std::optional<std::string> rewrite;
+  if (cursor && now && cursor->row == at.row) {
+    const int from = cursor->column - pass.left;
+    if (from >= pass.first_column && from < column && column - from <= kLongestRewrite) {
+      rewrite.emplace();
       for (int gap = from; gap < column; ++gap) {
-        const Visible& visible = want_[row * kScreenColumns + gap];
-        if (Loose(visible) ? !LooksRight(visible) : !(visible.look == *look_)) {
-          between.reset();
+        const Visible& visible = pass.Want(row, gap);
+        if (OnlyBackgroundShows(visible) ? !PenShowsBlank(visible) : !(visible.look == *now)) {
+          rewrite.reset();
           break;
         }
-        *between += glyphs_[after_->At(gap + 1, row + 1).character];
+        *rewrite += glyphs_[pass.after.At(gap + 1, row + 1).character];
       }
     }
   }
-  MoveTo(at, between);
+  pen_.MoveTo(at, rewrite);
 }
 
 // An erase from the start of the lowest rows that show one erasable blank, after drawing the
 // rows above.
-bool TerminalWriter::DrawWithErasedBottom(const Frame& frame) {
-  if (strings_.ed.empty()) return false;
-  const Cell& corner = after_->At(frame.end_column, frame.end_row);
-  const Visible& blank = want_[(frame.end_row - 1) * kScreenColumns + frame.end_column - 1];
+bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
+  const TerminalStrings& strings = pen_.Strings();
+  if (strings.ed.empty()) return false;
+  const Cell& corner = pass.after.At(pass.end_column, pass.end_row);
+  const Visible& blank = pass.Want(pass.end_row - 1, pass.end_column - 1);
   if (!Erasable(blank)) return false;
-  int first = frame.end_row;
+  int first = pass.end_row;
   const auto all_blank = [&](int row) {
-    for (int column = frame.first_column; column < frame.end_column; ++column) {
-      if (want_[row * kScreenColumns + column] != blank) return false;
+    for (int column = pass.first_column; column < pass.end_column; ++column) {
+      if (pass.Want(row, column) != blank) return false;
     }
     return true;
   };
-  while (first > frame.first_row && all_blank(first - 1)) --first;
+  while (first > pass.first_row && all_blank(first - 1)) --first;
   bool changed = false;
-  for (int row = first; row < frame.end_row && !changed; ++row) {
-    for (int column = frame.first_column; column < frame.end_column && !changed; ++column) {
-      changed = !same_row_[row] && Need(row, column);
+  for (int row = first; row < pass.end_row && !changed; ++row) {
+    for (int column = pass.first_column; column < pass.end_column && !changed; ++column) {
+      changed = !pass.same_row[row] && NeedsDrawing(pass, row, column);
     }
   }
   if (!changed) return false;
   // It reaches the end of its line, and all of every line below.
-  const int terminal_row = frame.top + first;
-  const bool spills = frame.left + frame.end_column < columns_ ||
-                      (terminal_row + 1 < rows_ &&
-                       (frame.left + frame.first_column > 0 || frame.top + frame.end_row < rows_));
-  if (spills && !SpillAllowed(frame, blank)) return false;
-  DrawRows(frame, first);
-  MoveNear(frame, first, frame.first_column);
-  PenFor(blank, Look(corner));
-  out_ += strings_.ed;
+  const int terminal_row = pass.top + first;
+  const bool spills = pass.left + pass.end_column < pen_.Columns() ||
+                      (terminal_row + 1 < pen_.Rows() && (pass.left + pass.first_column > 0 ||
+                                                          pass.top + pass.end_row < pen_.Rows()));
+  if (spills && !SpillAllowed(pass, blank)) return false;
+  DrawRows(pass, first);
+  MoveNear(pass, first, pass.first_column);
+  SetEraseLook(blank, CellLookOf(corner));
+  pen_.Write(strings.ed);
   return true;
 }
 
 // The whole terminal erased in the blank most of the screen shows (around a screen smaller
 // than the terminal: in the blank around it), then what differs drawn.
-bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame, std::size_t to_beat) {
-  if (strings_.ed.empty() && strings_.clear.empty()) return false;
+bool TerminalWriter::DrawOnWipedTerminal(Pass& pass, std::size_t to_beat) {
+  if (pen_.Strings().ed.empty() && pen_.Strings().clear.empty()) return false;
   // Every glyph costs a byte at least after the erase: often that is already too many.
-  if (glyph_cells_ >= to_beat) return false;
-  const bool has_surround = frame.left + frame.first_column > 0 ||
-                            frame.left + frame.end_column < columns_ ||
-                            frame.top + frame.first_row > 0 || frame.top + frame.end_row < rows_;
-  std::optional<Visible> pen;
+  if (pass.glyph_cells >= to_beat) return false;
+  const bool has_surround = pass.left + pass.first_column > 0 ||
+                            pass.left + pass.end_column < pen_.Columns() ||
+                            pass.top + pass.first_row > 0 || pass.top + pass.end_row < pen_.Rows();
+  std::optional<Visible> wipe;
   CellLook look;
   if (has_surround) {
-    if (!frame.surround_known || !Erasable(*surround_)) return false;
-    pen = surround_;
+    if (!pass.surround_known || !Erasable(*surround_)) return false;
+    wipe = surround_;
     look = LookOf(mode_, kLightGrey, kBlack);
   } else {
     // The most frequent erasable blank; screens hold few looks, so the count is short.
@@ -261,16 +261,15 @@ bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame, std::size_t to_beat
     };
     std::array<Count, 16> counts{};
     std::size_t used = 0;
-    for (int row = frame.first_row; row < frame.end_row; ++row) {
-      for (int column = frame.first_column; column < frame.end_column; ++column) {
-        const Visible& visible = want_[row * kScreenColumns + column];
+    for (int row = pass.first_row; row < pass.end_row; ++row) {
+      for (int column = pass.first_column; column < pass.end_column; ++column) {
+        const Visible& visible = pass.Want(row, column);
         if (!Erasable(visible)) continue;
         std::size_t slot = 0;
         while (slot < used && counts[slot].visible != visible) ++slot;
         if (slot == counts.size()) continue;
         if (slot == used) {
-          const Cell& cell = after_->At(column + 1, row + 1);
-          counts[used++] = {visible, Look(cell), 0};
+          counts[used++] = {visible, CellLookOf(pass.after.At(column + 1, row + 1)), 0};
         }
         ++counts[slot].cells;
       }
@@ -279,28 +278,28 @@ bool TerminalWriter::DrawOnWipedTerminal(const Frame& frame, std::size_t to_beat
         std::max_element(counts.begin(), counts.begin() + used,
                          [](const Count& a, const Count& b) { return a.cells < b.cells; });
     if (most != counts.begin() + used) {
-      pen = most->visible;
+      wipe = most->visible;
       look = most->look;
     }
-    if (!pen) return false;
+    if (!wipe) return false;
   }
   // And so does every cell that is not that blank.
   std::size_t others = 0;
-  for (int row = frame.first_row; row < frame.end_row; ++row) {
-    for (int column = frame.first_column; column < frame.end_column; ++column) {
-      others += want_[row * kScreenColumns + column] != *pen;
+  for (int row = pass.first_row; row < pass.end_row; ++row) {
+    for (int column = pass.first_column; column < pass.end_column; ++column) {
+      others += pass.Want(row, column) != *wipe;
     }
   }
   if (others >= to_beat) return false;
-  EraseAll(*pen, look);
-  uniform_ = pen;
-  DrawRows(frame, frame.end_row);
-  uniform_.reset();
+  EraseAll(*wipe, look);
+  pass.uniform = wipe;
+  DrawRows(pass, pass.end_row);
+  pass.uniform.reset();
   return true;
 }
 
-bool TerminalWriter::SpillAllowed(const Frame& frame, const Visible& erased) const {
-  return frame.surround_known && surround_ && *surround_ == erased;
+bool TerminalWriter::SpillAllowed(const Pass& pass, const Visible& erased) const {
+  return pass.surround_known && surround_ && *surround_ == erased;
 }
 
 }  // namespace dalvo

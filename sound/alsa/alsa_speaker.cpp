@@ -141,7 +141,7 @@ void Register(const std::shared_ptr<Output>& output) {
 }
 
 // Writes all of `samples`, recovering from an underrun. False when the device is lost.
-bool WriteAll(snd_pcm_t* pcm, std::span<const std::int16_t> samples) {
+bool WriteSamples(snd_pcm_t* pcm, std::span<const std::int16_t> samples) {
   int recoveries = 0;
   while (!samples.empty()) {
     const snd_pcm_sframes_t written = snd_pcm_writei(pcm, samples.data(), samples.size());
@@ -223,7 +223,7 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames) {
     samples.resize(static_cast<std::size_t>(
         renderer.FramesUntil(std::min(known, now - kLatency + buffer - kSlack))));
     renderer.Render(samples);
-    if (!WriteAll(pcm, samples) || last) return;
+    if (!WriteSamples(pcm, samples) || last) return;
     SleepUntil(renderer.Position() + kLatency - kSlack);
   }
 }

@@ -1,5 +1,5 @@
 // The harness's reading of captured cells: colours carry over line ends, UTF-8 is one cell.
-#include "terminal/terminal_pane.h"
+#include "terminal/pane_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -20,11 +20,11 @@
 
 namespace dalvo {
 
-class TerminalSession final : public Device {
+class TerminalDevice final : public Device {
  public:
   // Starts the terminal, then the speaker (OpenSpeaker).
-  explicit TerminalSession(bool utf8);
-  ~TerminalSession() override;
+  explicit TerminalDevice(bool utf8);
+  ~TerminalDevice() override;
 
   void Show(const Screen& screen) override;
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override;

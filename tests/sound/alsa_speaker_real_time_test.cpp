@@ -18,6 +18,7 @@
 #include "sound/sound_runs.h"
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/real_time.h"
 
 extern char** environ;
 
