@@ -102,6 +102,11 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
     if (wake) NoteWake(*wake, read_any);
     if (queue.size() > size_before) return;
     if (deadline && Now() >= *deadline) return;
+    if (!deadline && shown_valid_) {
+      // The screen stays until a key: the cursor's cell as a full repaint leaves it.
+      writer_->SettleCursorCell(drawn_);
+      Send();
+    }
     wake = WaitForInput(deadline);
   }
 }

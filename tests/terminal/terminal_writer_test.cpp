@@ -307,7 +307,69 @@ TEST(TerminalWriterTest, WithoutColoursLightBackgroundsAreReversed) {
   Put(after, 1, 1, 0, 7, "a");
   Put(after, 2, 1, 15, 0, "b");
   after.PlaceCursor(3, 1);
-  EXPECT_EQ(terminal.Update(before, after), "\x1b[7ma\x1b[m\x1b[1mb");
+  // (b is bold: the cell after it is written too.)
+  EXPECT_EQ(terminal.Update(before, after), "\x1b[7ma\x1b[m\x1b[1mb\x1b[m \x1b[1;3H");
+}
+
+// Where bold is drawn (bright foregrounds with 8 colours, or none), a terminal that draws a
+// font's bold twice, a pixel apart, draws a pixel into the next cell, which stays until that
+// cell is drawn again. So the cells an update draws are those of a full repaint: a run of
+// bold glyphs is drawn whole, and the cell after a bold glyph (one drawn, or one replaced) is
+// drawn after it. With 16 colours nothing is bold and only what changed is drawn.
+TEST(TerminalWriterTest, BoldGlyphsAreDrawnWithTheirRunAndTheCellAfterThem) {
+  struct Case {
+    const char* what;
+    std::string before;  // row 3 from column 1, bright white (bold) '#', grey others, on blue
+    std::string after;
+    std::string drawn_with_bold;
+    std::string drawn_without;
+  };
+  const Case cases[] = {
+      {"a pip replaced by a blank", "# ", "  ", "  ", " "},
+      {"a bold glyph beside a glyph", "ab", "#b", "#b", "#"},
+      {"a change inside a bold run", "##### ", "##a## ", "##a## ", "a"},
+      {"the end of a bold run", "###a", "##ba", "##ba", "b"},
+  };
+  const auto put = [](Screen& screen, const std::string& text) {
+    for (std::size_t index = 0; index < text.size(); ++index) {
+      Put(screen, 1 + static_cast<int>(index), 3, text[index] == '#' ? 15 : 7, 1,
+          std::string(1, text[index]));
+    }
+    screen.PlaceCursor(1, 10);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const ColourMode mode : {ColourMode::kEight, ColourMode::kSixteen}) {
+      Screen before;
+      put(before, c.before);
+      Terminal terminal = Showing(before, Xterm256(), mode);
+      Screen after;
+      put(after, c.after);
+      int controls = 0;
+      EXPECT_EQ(Printed(terminal.Update(before, after), controls),
+                mode == ColourMode::kEight ? c.drawn_with_bold : c.drawn_without);
+    }
+  }
+}
+
+// Once the game waits for a key, a blank under the cursor is written again in its own
+// colours (terminals draw the cursor in them), once until something else is written.
+TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
+  Screen before;
+  Terminal terminal = Showing(before);
+  Screen after;
+  Put(after, 1, 2, 14, 0, "1");
+  after.PlaceCursor(2, 2);
+  terminal.Update(before, after);
+  terminal.writer.SettleCursorCell(after);
+  EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[2G");  // the model's grey, not the pen's yellow
+  terminal.writer.SettleCursorCell(after);
+  EXPECT_EQ(terminal.writer.Take(), "");
+  Screen glyph = after;
+  glyph.PlaceCursor(1, 2);
+  terminal.Update(after, glyph);
+  terminal.writer.SettleCursorCell(glyph);
+  EXPECT_EQ(terminal.writer.Take(), "");  // a glyph shows its colours already
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
