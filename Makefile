@@ -1,13 +1,15 @@
 # A thin front over CMake: `make play` to play, `make test` to run every test. Each target
 # first makes sure the Debian packages it needs are installed (tools/install-prerequisites:
-# as root it installs them, otherwise it names them).
+# as root it installs them, saying which, otherwise it names them); `make install` only
+# names them.
 BUILD ?= build
 RELEASE_BUILD ?= build-release
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREREQUISITES ?= tools/install-prerequisites
 
-.PHONY: all game build play test test-sanitize check-release release bench clean install package
+.PHONY: all game build play test test-fast test-sanitize check-release release bench clean install \
+  uninstall package
 
 all: build
 
@@ -35,8 +37,16 @@ play: game
 # title, the speaker), so ctest runs three tests for each processor.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
 
+# --no-tests=error: a build configured without the tests (by `make play`) fails here
+# instead of passing with nothing run.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
+
+# The loop to keep while changing code: every test of `make test`'s build but those that wait
+# in real time and those that build and check the package.
+test-fast: build
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) \
+	  -LE 'real-time|package'
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
 # run ten times slower there).
@@ -65,20 +75,41 @@ check-release:
 # What is installed and packaged is a release build of the game alone, stripped:
 # INSTALL_BUILD_TYPE=RelWithDebInfo (say) builds another kind.
 INSTALL_BUILD_TYPE ?= Release
+CONFIGURE_RELEASE = cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=$(INSTALL_BUILD_TYPE) \
+  -DDALVO_TESTS=OFF
 release:
 	$(PREREQUISITES) game
-	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=$(INSTALL_BUILD_TYPE) -DDALVO_TESTS=OFF
+	$(CONFIGURE_RELEASE)
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
-# The game to $(DESTDIR)$(PREFIX)/games, its manual page to share/man/man6 (as Debian games),
-# the licence and changelog to share/doc/triple-dalvo.
+# The game and its desktop launcher to $(DESTDIR)$(PREFIX)/games, the manual page to
+# share/man/man6 (as Debian games), the menu entry, icon and metainfo to share/applications,
+# share/icons and share/metainfo, the licence and changelog to share/doc/triple-dalvo; what
+# went where is listed in $(RELEASE_BUILD)/install_manifest.txt. It installs no Debian package,
+# even as root: it needs what `make play` needed, and names what is missing. A release build
+# made beforehand (`make release`, as yourself) is only brought up to date, so that
+# `sudo make install` leaves it yours.
 PREFIX ?= /usr/local
-install: release
+install:
+	$(PREREQUISITES) --check game
+	test -f $(RELEASE_BUILD)/CMakeCache.txt || $(CONFIGURE_RELEASE)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
+# Removes every file that the last `make install` put there (install_manifest.txt; give the
+# same DESTDIR), and the game's own folders once empty; folders shared with other programs
+# stay, and so do the players' scores.
+uninstall:
+	cmake -DMANIFEST=$(RELEASE_BUILD)/install_manifest.txt -DDESTDIR=$(DESTDIR) \
+	  -P cmake/uninstall.cmake
+
 # A Debian package in $(RELEASE_BUILD): install it with
-# `dpkg -i $(RELEASE_BUILD)/triple-dalvo_*.deb`.
-package: release
+# `sudo apt install ./$(RELEASE_BUILD)/triple-dalvo_*.deb`. The same commit gives the same
+# bytes: every date is the last commit's.
+package:
+	$(PREREQUISITES) package
+	$(CONFIGURE_RELEASE)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	cmake --build $(RELEASE_BUILD) --target package
 
 clean:

@@ -6,13 +6,15 @@
 #include "console/console.h"
 #include "flow/program.h"
 #include "state/game.h"
+#ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
+#endif
 #include "terminal/terminal_device.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: triple-dalvo [WORD...]\n"
+    "Usage: triple-dalvo [--speech] [WORD...]\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
     "keyboard: every player fills a score card of three columns, scored once,\n"
@@ -21,6 +23,9 @@ constexpr const char* kUsage =
     "\n"
     "Any word on the command line starts the game with the dice sorted after every\n"
     "throw; only --help or --version alone print this or the version instead.\n"
+    "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen through\n"
+    "speech-dispatcher and keeps the terminal's cursor on the item in focus, for\n"
+    "playing by ear.\n"
     "\n"
     "Keys:\n"
     "  0-4         choose from the main menu\n"
@@ -31,6 +36,8 @@ constexpr const char* kUsage =
     "  ESC         leave the game for the main menu while choosing dice\n"
     "  Ctrl-L      draw the screen again\n"
     "  Ctrl-C      end the program at once\n"
+    "  Ctrl-R      spoken mode: say the last words again\n"
+    "  Ctrl-T      spoken mode: say the player's totals and free cells\n"
     "\n"
     "The twenty best scores are kept in 3dviscor.dat in the current directory.\n"
     "More in the manual: man triple-dalvo\n";
@@ -44,6 +51,23 @@ int Answer(const char* text) {
   return 0;
 }
 
+constexpr std::string_view kSpeechOption = "--speech";
+
+bool SpeechAskedFor(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) {
+    if (argv[index] == kSpeechOption) return true;
+  }
+  const char* variable = std::getenv("DALVO_SPEECH");
+  return variable != nullptr && std::string_view(variable) == "1";
+}
+
+// The words that sort the dice: every word but --speech.
+int SortingWords(int argc, char** argv) {
+  int words = 0;
+  for (int index = 1; index < argc; ++index) words += argv[index] != kSpeechOption ? 1 : 0;
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,13 +76,15 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     return Answer("triple-dalvo " DALVO_VERSION "\n");
   }
-  auto device = dalvo::OpenTerminalDevice();
-  // For the benchmark: every shown screen recorded (see docs/performance.md).
+  auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(argc, argv));
+#ifdef DALVO_SHOW_TRACE
+  // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
     device = dalvo::TraceShows(std::move(device), trace);
   }
+#endif
   dalvo::Console console(*device);
   dalvo::Game game(console);
-  const int status = dalvo::RunProgram(game, argc - 1);
+  const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
   device->Exit(status, {});
 }

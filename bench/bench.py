@@ -22,6 +22,7 @@ import figures
 import output_breakdown
 import references
 import replay
+import speech_latency
 from game_run import SETTLE_SECONDS, play_game, start_to_title
 from pty_session import PtyProgram, cpu_seconds, peak_kib, wakeups
 
@@ -384,6 +385,19 @@ def measure_scripted(report, build):
                 cpu <= 20)
 
 
+def measure_speech(report, game, env, work):
+    """A mark key's words reach the speech server soon after the key, as its screen change
+    reaches the terminal in a game without speech."""
+    figures = speech_latency.measure(game, env, work)
+    if figures is None:
+        report.missing("key to speech request", "<= 50 ms", "the spoken game did not answer")
+        return
+    median, worst, screen = figures
+    report.line("key to speech request, mark key", f"{median:.2f} ms (worst {worst:.2f})",
+                "<= 50 ms", f"the same key's screen change without speech, {screen:.2f} ms",
+                median <= 50, ratio_text(median, screen))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build", help="the build directory")
@@ -393,6 +407,9 @@ def main():
     options = parser.parse_args()
     game = os.path.abspath(os.path.join(options.build, "triple-dalvo"))
     work = tempfile.mkdtemp(prefix="dalvo-bench-")
+    # The compilers' and the programs' own temporary files go inside it too, so that removing
+    # it leaves nothing, even after a compiler was killed mid-way.
+    os.environ["TMPDIR"] = work
     env = child_environment(work)
     report = Report()
     print(f"triple-dalvo benchmark: {game}, {os.cpu_count()} processors, load "
@@ -407,6 +424,7 @@ def main():
         measure_replays(report, options.build, env, work, run, built)
         measure_loaded_pace(report, game, env, work, built)
         measure_scripted(report, options.build)
+        measure_speech(report, game, env, work)
     finally:
         if options.keep:
             print(f"work directory kept: {work}")
@@ -418,6 +436,20 @@ def main():
     return 0
 
 
+class Terminated(BaseException):
+    """SIGTERM (from `kill`, or make passing it on), raised wherever the benchmark is, so that
+    it stops the programs it started and removes its work directory as after Ctrl-C."""
+
+
+def terminated(signum, frame):
+    raise Terminated()
+
+
 if __name__ == "__main__":
     signal.signal(signal.SIGPIPE, signal.SIG_DFL)
-    sys.exit(main())
+    signal.signal(signal.SIGTERM, terminated)
+    try:
+        sys.exit(main())
+    except Terminated:
+        print("benchmark stopped by SIGTERM", file=sys.stderr)
+        sys.exit(128 + signal.SIGTERM)

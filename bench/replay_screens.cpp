@@ -1,11 +1,11 @@
 // Shows recorded screens on the game's own terminal device, one at a time on the benchmark's
 // word, so that the bytes each screen costs can be read from the terminal one by one:
 //
-//   replay_screens FILE   FILE holds screens as the show trace records them, without the 'S':
-//                         cursor column, cursor row, 80 x 25 (character, foreground,
-//                         background). Before the first screen and after each, one byte is
-//                         written to descriptor 3; the next screen waits for a byte on
-//                         descriptor 4. After the last, the device is ended.
+//   replay_screens FILE   FILE holds screens as the show trace records them, without their
+//                         kind (terminal/show_trace_record.h): cursor column, cursor row,
+//                         80 x 25 (character, foreground, background). Before the first screen and
+//                         after each, one byte is written to descriptor 3; the next screen waits
+//                         for a byte on descriptor 4. After the last, the device is ended.
 //   replay_screens --glyphs
 //                         the Unicode character of each of the 256 characters, in hex, for
 //                         the reference program that replays the same screens.
@@ -18,33 +18,34 @@
 
 #include "console/screen.h"
 #include "terminal/cp437.h"
+#include "terminal/show_trace_record.h"
 #include "terminal/terminal_device.h"
 
 namespace {
 
-constexpr std::size_t kRecordSize = 2 + 3 * dalvo::kScreenColumns * dalvo::kScreenRows;
+constexpr std::size_t kRecordSize = dalvo::kShownScreenBytes;
 
 // The screen of one record. Only a clear sets the bottom-right cell (writing there scrolls),
 // so that cell is always a blank, made by clearing in its colours.
 dalvo::Screen FromRecord(const std::array<char, kRecordSize>& record) {
-  const auto byte = [&](std::size_t index) { return static_cast<std::uint8_t>(record[index]); };
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.data());
   dalvo::Screen screen;
-  const std::size_t corner = 2 + 3 * (dalvo::kScreenColumns * dalvo::kScreenRows - 1);
-  screen.SetForeground(byte(corner + 1));
-  screen.SetBackground(byte(corner + 2));
+  const std::size_t corner = dalvo::kScreenColumns * dalvo::kScreenRows - 1;
+  screen.SetForeground(dalvo::ShownCell(bytes, corner).foreground);
+  screen.SetBackground(dalvo::ShownCell(bytes, corner).background);
   screen.Clear();
   for (int row = 1; row <= dalvo::kScreenRows; ++row) {
     for (int column = 1; column <= dalvo::kScreenColumns; ++column) {
-      const std::size_t at =
-          2 + 3 * static_cast<std::size_t>((row - 1) * dalvo::kScreenColumns + column - 1);
-      if (at == corner) continue;
+      const auto index = static_cast<std::size_t>((row - 1) * dalvo::kScreenColumns + column - 1);
+      if (index == corner) continue;
+      const dalvo::Cell cell = dalvo::ShownCell(bytes, index);
       screen.PlaceCursor(column, row);
-      screen.SetForeground(byte(at + 1));
-      screen.SetBackground(byte(at + 2));
-      screen.WriteChar(byte(at));
+      screen.SetForeground(cell.foreground);
+      screen.SetBackground(cell.background);
+      screen.WriteChar(cell.character);
     }
   }
-  screen.PlaceCursor(byte(0), byte(1));
+  screen.PlaceCursor(bytes[0], bytes[1]);
   return screen;
 }
 

@@ -1,12 +1,30 @@
-"""Reads the game's show trace (DALVO_SHOW_TRACE) from a pipe as its records arrive:
-'S' cursor-column cursor-row and 80 x 25 (character, foreground, background) for a shown
-screen, 'K' for a wait for a key, 'P' for a look for a key that does not wait for ever."""
+"""Reads the game's show trace (DALVO_SHOW_TRACE) from a pipe as its records arrive: a
+shown screen (its cursor's column and row, then 80 x 25 of character, foreground,
+background), a wait for a key, a look for a key that does not wait for ever. The records'
+kinds and sizes are read from terminal/show_trace_record.h, where the game has them."""
 
 import os
+import re
+from pathlib import Path
 
 from screen_cost import CELLS, Shown
 
-_SHOW_SIZE = 3 + 3 * CELLS
+RECORD_HEADER = Path(__file__).resolve().parent.parent / "terminal" / "show_trace_record.h"
+
+
+def _record_constants(path=RECORD_HEADER):
+    """The header's `inline constexpr TYPE kName = VALUE;` of a character or a number."""
+    found = {}
+    for name, character, number in re.findall(
+            r"inline constexpr [\w:]+ (k\w+) = (?:'(.)'|(\d+));", path.read_text()):
+        found[name] = character.encode() if character else int(number)
+    return found
+
+
+_RECORD = _record_constants()
+SHOWN, KEY_WAIT, KEY_LOOK = _RECORD["kShown"], _RECORD["kKeyWait"], _RECORD["kKeyLook"]
+_CURSOR_BYTES = _RECORD["kShownCursorBytes"]
+_SHOW_SIZE = 1 + _CURSOR_BYTES + _RECORD["kShownCellBytes"] * CELLS
 
 
 class TraceReader:
@@ -31,14 +49,15 @@ class TraceReader:
         records = []
         while self.buffer:
             kind = self.buffer[0]
-            if kind in b"KP":
+            if kind in KEY_WAIT + KEY_LOOK:
                 records.append((chr(kind), None))
                 del self.buffer[:1]
-            elif kind == ord("S"):
+            elif kind == SHOWN[0]:
                 if len(self.buffer) < _SHOW_SIZE:
                     break
-                shown = Shown(bytes(self.buffer[3:_SHOW_SIZE]), self.buffer[1], self.buffer[2])
-                records.append(("S", shown))
+                cells = bytes(self.buffer[1 + _CURSOR_BYTES:_SHOW_SIZE])
+                shown = Shown(cells, self.buffer[1], self.buffer[2])
+                records.append((SHOWN.decode(), shown))
                 del self.buffer[:_SHOW_SIZE]
             else:
                 raise ValueError(f"show trace: unknown record {kind!r}")

@@ -50,7 +50,7 @@ file(
   "\n"
   "  * Release ${PROJECT_VERSION}.\n"
   "\n"
-  " -- ${DALVO_MAINTAINER}  ${changelog_date}\n")
+  " -- ${DALVO_PACKAGE_MAINTAINER}  ${changelog_date}\n")
 # gzip -9n, as Debian ships its changelogs: -n leaves the name and time out.
 set(DALVO_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 execute_process(

@@ -11,10 +11,65 @@ constexpr auto kBeatSlack = std::chrono::milliseconds(20);
 
 }  // namespace
 
+void Console::Say(std::string_view sentence) {
+  if (!Speaking() || sentence.empty()) return;
+  if (!unsaid_.empty()) unsaid_ += ' ';
+  unsaid_ += sentence;
+}
+
+void Console::Focus(int column, int row) {
+  if (column == focus_column_ && row == focus_row_) return;
+  focus_column_ = column;
+  focus_row_ = row;
+  focus_sent_ = false;
+}
+
+void Console::SpeakPending() {
+  if (unsaid_.empty()) return;
+  device_.Say(unsaid_);
+  last_said_ = std::move(unsaid_);
+  unsaid_.clear();
+}
+
+void Console::Show() {
+  if (!focus_sent_ && Speaking()) {
+    device_.Focus(focus_column_, focus_row_);
+    focus_sent_ = true;
+  }
+  SpeakPending();
+  device_.Show(screen_);
+}
+
+void Console::Collect(std::optional<TimePoint> deadline) {
+  const std::size_t first = keys_.size();
+  device_.CollectKeys(keys_, deadline);
+  if (Speaking()) TakeSpeechKeys(first);
+}
+
+void Console::TakeSpeechKeys(std::size_t first) {
+  for (std::size_t index = first; index < keys_.size();) {
+    const std::uint8_t key = keys_[index];
+    // A scan code that follows 0 is part of an extended key, whatever its value.
+    const bool scan = after_extended_key_;
+    after_extended_key_ = !scan && key == kKeyExtended;
+    if (scan || (key != kKeyRepeatSpeech && key != kKeyTellTotals)) {
+      ++index;
+      continue;
+    }
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (key == kKeyTellTotals && tell_totals_) {
+      Say(tell_totals_());
+      SpeakPending();
+    } else if (!last_said_.empty()) {
+      device_.Say(last_said_);
+    }
+  }
+}
+
 bool Console::KeyAvailable() {
   if (keys_.empty()) {
-    device_.Show(screen_);
-    device_.CollectKeys(keys_, device_.Now());
+    Show();
+    Collect(device_.Now());
   }
   return !keys_.empty();
 }
@@ -22,8 +77,8 @@ bool Console::KeyAvailable() {
 void Console::WaitForKey() {
   if (keys_.empty()) beat_.reset();  // a key that must be waited for ends any animation
   while (keys_.empty()) {
-    device_.Show(screen_);
-    device_.CollectKeys(keys_, std::nullopt);
+    Show();
+    Collect(std::nullopt);
   }
 }
 
@@ -39,7 +94,7 @@ void Console::Delay(int milliseconds) {
   // counts from where that one ended, so the time spent drawing between frames does not add
   // up; after a stall, or a wait for a key, the next delay counts from its own start.
   const TimePoint now = device_.Now();  // a delay counts from the call, its showing included
-  device_.Show(screen_);
+  Show();
   const bool in_beat = beat_ && now - *beat_ <= kBeatSlack;
   const TimePoint deadline = (in_beat ? *beat_ : now) + std::chrono::milliseconds(milliseconds);
   device_.SleepUntil(deadline);
@@ -62,6 +117,7 @@ std::string Console::ReadLine() {
     const std::uint8_t key = ReadKey();
     if (key == kKeyEnter) {
       screen_.LineBreak();
+      Say(line.empty() ? "No name." : line + ".");
       return line;
     }
     if (key == kKeyExtended) {
@@ -69,14 +125,17 @@ std::string Console::ReadLine() {
     } else if (key == kKeyBackspace) {
       if (!line.empty()) {
         EraseEcho(line.size() - 1, start_column, start_row);
+        Say(std::string(1, line.back()) + " erased.");
         line.pop_back();
       }
     } else if (key == kKeyEscape) {
       if (!line.empty()) EraseEcho(0, start_column, start_row);
       line.clear();
+      Say("Line erased.");
     } else if (IsPrintable(key) && line.size() < kLineInputLength) {
       line.push_back(static_cast<char>(key));
       screen_.WriteChar(key);
+      Say(std::string(1, static_cast<char>(key)));  // typed letters are echoed aloud too
     }
   }
 }

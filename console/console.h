@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ class Console {
     SetForeground(foreground);
     SetBackground(background);
   }
-  void ClearScreen() { screen_.Clear(); }
+  void ClearScreen() {
+    screen_.Clear();
+    Focus(0, 0);  // a new screen names its own focus
+  }
   void Write(std::string_view text) { screen_.Write(text); }
   void WriteChar(std::uint8_t character) { screen_.WriteChar(character); }
   void WriteNumber(int value) { screen_.WriteNumber(value); }
@@ -58,6 +62,16 @@ class Console {
   void ToneOn(int hertz) { device_.ToneOn(hertz); }
   void ToneOff() { device_.ToneOff(); }
   TimeOfDay LocalTime() { return device_.LocalTime(); }
+  // The spoken mode. Sentences said between two waits are spoken together at the next wait,
+  // as one utterance that cuts short the one before: a key's answer is heard whole, and a
+  // new key interrupts stale speech. Outside the spoken mode nothing is kept.
+  bool Speaking() const { return device_.Speaks(); }
+  void Say(std::string_view sentence);
+  // The item in focus starts at (column, row); 0, 0: none. Cleared with the screen.
+  void Focus(int column, int row);
+  // What Ctrl-T says; set by the game, which knows the card.
+  void SetTotalsTeller(std::function<std::string()> teller) { tell_totals_ = std::move(teller); }
+
   // Ends the program at once if the player has asked it to end; see Device.
   void ExitIfInterrupted() { device_.ExitIfInterrupted(); }
 
@@ -67,17 +81,32 @@ class Console {
     std::abort();
   }
   [[noreturn]] void ExitWithError(int status, std::string_view message) {
+    Say(message);
+    SpeakPending();
     device_.Exit(status, message);
     std::abort();
   }
 
  private:
+  // Shows the screen, after handing the device what was said and the focus.
+  void Show();
+  void Collect(std::optional<TimePoint> deadline);
+  void SpeakPending();
+  // In the spoken mode, takes the speech keys out of the keys that came from `first` on.
+  void TakeSpeechKeys(std::size_t first);
   void EraseEcho(std::size_t length_before, int start_column, int start_row);
 
   Device& device_;
   Screen screen_;
   KeyQueue keys_;
   std::optional<TimePoint> beat_;  // where the last delay ended; none after a wait for a key
+  std::string unsaid_;             // sentences said since the last wait
+  std::string last_said_;          // the last utterance, for Ctrl-R
+  int focus_column_ = 0;           // 0: no focus
+  int focus_row_ = 0;
+  bool focus_sent_ = true;           // the device has the focus above
+  bool after_extended_key_ = false;  // the next key collected is a scan code
+  std::function<std::string()> tell_totals_;
 };
 
 }  // namespace dalvo

@@ -1,5 +1,5 @@
 // What the console needs from the machine: a place to show the screen, keys, a clock,
-// sleeps, the speaker and a way out. The terminal device and the scripted test device
+// sleeps, the speaker, a voice and a way out. The terminal device and the scripted test device
 // implement it; nothing above the console sees either.
 #pragma once
 
@@ -50,6 +50,14 @@ class Device {
   // terminating signal) since the last wait. For long work that waits for nothing, such as
   // reading a large file; cheap enough to call every few microseconds.
   virtual void ExitIfInterrupted() {}
+  // The spoken mode: whether utterances reach a voice and the focus places the cursor.
+  virtual bool Speaks() const { return false; }
+  // Speaks `utterance` (code page 437 text), cutting short what is still being spoken.
+  // Never waits for the voice.
+  virtual void Say(std::string_view /*utterance*/) {}
+  // Where the item in focus starts, which the spoken mode shows with the terminal's cursor
+  // for screen readers that follow it; column 0: none, the model's cursor stands.
+  virtual void Focus(int /*column*/, int /*row*/) {}
   // Ends the program: gives the terminal back, prints `message` (if any) on its own line to
   // standard error and exits with `status`.
   [[noreturn]] virtual void Exit(int status, std::string_view message) = 0;

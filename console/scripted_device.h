@@ -41,6 +41,17 @@ class ScriptedDevice : public Device {
   void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
 
+  // The spoken mode: every utterance is recorded with the focus and screen of its time.
+  struct Utterance {
+    std::string text;
+    int focus_column = 0;  // 0: no focus
+    int focus_row = 0;
+  };
+  void EnableSpeech() { speaks_ = true; }
+  const std::vector<Utterance>& Spoken() const { return spoken_; }
+  int FocusColumn() const { return focus_column_; }
+  int FocusRow() const { return focus_row_; }
+
   Millis Elapsed() const { return elapsed_; }
   // Every tone start and stop, at its virtual time (the device starts at TimePoint{}).
   const std::vector<ToneEvent>& Tones() const { return tones_; }
@@ -55,6 +66,14 @@ class ScriptedDevice : public Device {
   void ToneOn(int hertz) override { tones_.push_back({Now(), hertz}); }
   void ToneOff() override { tones_.push_back({Now(), 0}); }
   TimeOfDay LocalTime() override { return time_of_day_; }
+  bool Speaks() const override { return speaks_; }
+  void Say(std::string_view utterance) override {
+    spoken_.push_back({std::string(utterance), focus_column_, focus_row_});
+  }
+  void Focus(int column, int row) override {
+    focus_column_ = column;
+    focus_row_ = row;
+  }
   [[noreturn]] void Exit(int status, std::string_view message) override;
 
  private:
@@ -74,6 +93,10 @@ class ScriptedDevice : public Device {
   int show_count_ = 0;
   Millis last_key_at_{0};
   std::function<void()> refill_;
+  bool speaks_ = false;
+  std::vector<Utterance> spoken_;
+  int focus_column_ = 0;
+  int focus_row_ = 0;
 };
 
 }  // namespace dalvo

@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "dice/dice_display.h"
 #include "dice/die_box.h"
+#include "dice/roll_speech.h"
 #include "dice/rolling.h"
 #include "state/playing_screen.h"
 
@@ -30,6 +31,9 @@ bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
       const int die = key - '0';
       marks[die] = marks[die] == 1 ? 0 : 1;
       DrawDieFrame(game, die, marks[die] == 1);
+      // The spoken mode's cursor stands on the die's label, the number just pressed.
+      game.console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+      SayMarks(game, marks, die);
     } else if (key == kKeyEscape) {
       return false;
     } else if (key == kKeyEnter) {
@@ -48,11 +52,14 @@ void RerollDice(Game& game) {
   console.SetBackground(kLightGrey);
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
+  console.Focus(kPromptColumn, PromptRow(state));
+  SayRerollPrompt(game);
 
   OneBased<Integer, kDice> marks;
   if (!SelectDice(game, marks)) {
     // The game is abandoned: the labels, the prompt and any black frames stay as they are.
     state.AbortToMenu = true;
+    console.Say("Game abandoned.");
     return;
   }
 
@@ -78,6 +85,7 @@ void RerollDice(Game& game) {
 
   if (state.SortDiceOption > 0) SortDice(game);
   DrawAllDice(game);
+  SayThrow(game);  // the faces as the screen shows them, before the last roll's sorting
   // The scoring needs ascending dice after the last re-roll; with sorting off the screen
   // keeps the order thrown.
   if (state.RollNumber == 3) SortDice(game);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/colours.h"
+#include "flow/menu_speech.h"
 #include "highscores/top_twenty.h"
 #include "screens/instructions.h"
 
@@ -34,6 +35,7 @@ void DrawMenu(Game& game) {
   console.WriteAt(kMenuColumn, ChoiceRow(5), "0. Ends the Game.");
   // The cursor waits behind the heading.
   console.PlaceCursor(kMenuColumn + static_cast<int>(kHeading.size()), kHeadingRow);
+  SayMainMenu(game);
 }
 
 // Keys other than the five choices are dropped without a trace.

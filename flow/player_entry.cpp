@@ -1,5 +1,7 @@
 #include "flow/player_entry.h"
 
+#include "flow/menu_speech.h"
+
 namespace dalvo {
 
 namespace {
@@ -29,6 +31,7 @@ void EnterNames(Game& game) {
     console.Write("Enter the name of player #");
     console.WriteNumber(state.CurrentPlayer);
     console.Write(" ");
+    SayNameQuestion(game);
     state.PlayerNames[state.CurrentPlayer] = console.ReadLine();  // kept to 34 characters
     state.BaseRow = static_cast<Integer>(state.BaseRow + 2);
   }
@@ -44,6 +47,7 @@ void EnterPlayers(Game& game) {
   while (state.PlayerCount > 4) {
     console.ClearScreen();
     console.WriteAt(10, 10, "How many Players ");
+    SayPlayerCountQuestion(game);
     BlinkUntilKey(console);
     // Every key is echoed as its code less 48: a digit shows itself, ENTER -35, ESC -21.
     const int count = static_cast<int>(console.ReadKey()) - '0';
@@ -51,6 +55,8 @@ void EnterPlayers(Game& game) {
     if (count >= 1 && count <= 4) {
       state.PlayerCount = static_cast<Integer>(count);
       EnterNames(game);
+    } else {
+      SayNotAPlayerCount(game);
     }
   }
 }

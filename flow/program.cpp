@@ -1,9 +1,12 @@
 #include "flow/program.h"
 
+#include <string>
+
 #include "console/colours.h"
 #include "dice/dice_display.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
+#include "flow/turn_speech.h"
 #include "flow/turns.h"
 #include "highscores/high_score_file.h"
 #include "highscores/merge.h"
@@ -33,6 +36,7 @@ void StartUp(Game& game, int word_count) {
   game.random.Seed(SeedFromTimeOfDay(game.console.LocalTime()));
   state.PlayerCount = 4;
   state.TurnNumber = 1;
+  game.console.SetTotalsTeller([] { return std::string("No game is being played."); });
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();
@@ -66,13 +70,17 @@ int RunProgram(Game& game, int word_count) {
     console.ClearScreen();
     console.SetForeground(kYellow);
     DrawOpeningScreens(game);
+    console.SetTotalsTeller([&game] { return TellTotals(game.state); });
     PlayGame(game);
+    console.SetTotalsTeller([] { return std::string("No game is being played."); });
     if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
     MergeHighScores(state);
     // The placement is ignored, so the message continues the last player's name on row 6,
     // in its cyan on black.
     console.PlaceCursor(kEndMessageColumn, state.BaseRow + kEndMessageRowBelowBase);
     console.Write("    Press any key to continue.");
+    console.Focus(0, 0);  // the message ends where the cursor waits
+    SayGameOver(game);
     console.ReadKey();
     ShowTopTwenty(game);
     SaveHighScores(game);

@@ -3,9 +3,12 @@
 #include "console/colours.h"
 #include "dice/dice_display.h"
 #include "dice/reroll.h"
+#include "dice/roll_speech.h"
 #include "dice/rolling.h"
+#include "flow/turn_speech.h"
 #include "scorecard/card_display.h"
 #include "scorecard/placement_cursor.h"
+#include "scorecard/placement_speech.h"
 #include "scorecard/scoring.h"
 #include "state/playing_screen.h"
 
@@ -41,11 +44,13 @@ void DrawTurnScreen(Game& game) {
   console.WriteNumber(state.TurnNumber);
   console.SetColours(kYellow, kLightGrey);
   console.WriteAt(kThrowPromptColumn, PromptRow(state), "Roll the Dice");
+  console.Focus(kThrowPromptColumn, PromptRow(state));
   console.SetColours(kYellow, kBlack);
   console.WriteAt(kCounterColumn, RollLabelRow(state), "Roll");
   state.RollNumber = 1;
   console.PlaceCursor(kCounterColumn, RollNumberRow(state));
   console.WriteNumber(state.RollNumber);
+  SayTurnStart(game);
 }
 
 // Repeats until a cell has taken the roll and no wildcard is left to place.
@@ -57,11 +62,14 @@ void PlaceRoll(Game& game) {
     ChooseCell(game);
     // A wildcard may only go where nothing has been scored yet: ask again at once.
     if (state.WildcardPending && state.ScoreGrid[state.CurrentPlayer][state.CursorCell] > 0) {
+      SayWildcardNeedsEmptyCell(game);
       continue;
     }
     console.SetColours(kYellow, kBlack);
     console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
+    const PlacementBefore before = NotePlacement(state);
     ScoreChosenCell(game);
+    SayPlacementResult(game, before);
   } while (state.PlacementRejected || state.WildcardPending);
 }
 
@@ -74,6 +82,7 @@ bool PlayTurn(Game& game) {
   const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
   for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
   DrawScoreCard(game);
+  SayThrow(game);
   for (int reroll = 0; reroll < 2; ++reroll) {
     RerollDice(game);
     if (state.AbortToMenu) return false;
@@ -84,6 +93,8 @@ bool PlayTurn(Game& game) {
   if (state.PlayerCount > 1) {
     console.WriteAt(kHandOverColumn, PromptRow(state),
                     "Press ENTER for the next player.          ");
+    console.Focus(kHandOverColumn, PromptRow(state));
+    SayHandOver(game);
     console.ReadKey();  // any key hands over
   }
   return true;

@@ -69,6 +69,7 @@ void TellOfDamagedTable(Game& game, const std::string& file_name, const std::str
   line += "; the scores are saved.";
   // Row 25's last cell would scroll the screen.
   console.WriteAt(1, kScreenRows, line.substr(0, kScreenColumns - 1));
+  console.Say(line);
   console.WaitForKey();
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/visible_text.h"
 #include "highscores/file_place.h"
 
 namespace dalvo {
@@ -81,8 +82,9 @@ const char* KindOf(const struct stat& info) {
   return "no regular file";
 }
 
+// The paths, the directory and the system's reason come from outside: made visible whole.
 [[noreturn]] void Report(Game& game, int status, const std::string& text) {
-  game.console.ExitWithError(status, "triple-dalvo: " + text);
+  game.console.ExitWithError(status, "triple-dalvo: " + VisibleText(text));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "highscores/copy_keeps_everything.h"
 #include "highscores/file_error.h"
 #include "highscores/file_place.h"
 #include "highscores/new_copy.h"
@@ -19,10 +20,6 @@ constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool SameSetUp(const struct stat& a, const struct stat& b) {
-  return a.st_uid == b.st_uid && a.st_gid == b.st_gid && (a.st_mode & 07777) == (b.st_mode & 07777);
 }
 
 }  // namespace
@@ -90,8 +87,9 @@ void LockedHighScoreFile::Write(std::string_view bytes) {
 }
 
 // A copy renamed over the file keeps the old one whole at every moment, but it is a new
-// file: it breaks a second hard link, and it can take the old owner, group and permissions
-// only where the system allows this user to give them.
+// file: it breaks a second hard link, and it can take the old owner, group, permissions,
+// ACL, extended attributes and inode flags only where the system allows this user to give
+// them all.
 bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   if (info_.st_nlink != 1) return false;
   if (geteuid() != 0 && info_.st_uid != geteuid()) return false;
@@ -103,10 +101,9 @@ bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
     // Refused unless this user may give that group (or is root); the check below tells.
     [[maybe_unused]] const int ignored = fchown(copy.fd(), info_.st_uid, info_.st_gid);
   }
-  // After the owner: a change of owner clears the set-user and set-group bits.
-  if (fchmod(copy.fd(), info_.st_mode & 07777) != 0) return false;
-  if (fstat(copy.fd(), &made) != 0 || !SameSetUp(made, info_)) return false;
-  if (!copy.Finish(bytes)) return false;
+  // The mode after the owner and the last write, which would clear the set-user bits.
+  if (!WriteAll(copy.fd(), bytes) || !CopyKeepsEverything(fd_, info_, copy.fd())) return false;
+  if (!copy.Finish({})) return false;
   if (rename(copy.path().c_str(), target_.c_str()) != 0) return false;
   copy.Keep();
   SyncDirectoryOf(target_);
@@ -126,6 +123,13 @@ void LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
   if (lseek(fd_, 0, SEEK_SET) != 0 || !WriteAll(fd_, bytes) || ftruncate(fd_, length) != 0 ||
       fsync(fd_) != 0) {
     Fail(FileStep::kWrite, errno);
+  }
+  // The write cleared the set-user-ID bit (and set-group-ID with group execute); its owner
+  // may set them again.
+  struct stat now {};
+  if (fstat(fd_, &now) == 0 && (now.st_mode & 07777) != (info_.st_mode & 07777) &&
+      now.st_uid == geteuid()) {
+    fchmod(fd_, info_.st_mode & 07777);
   }
 }
 

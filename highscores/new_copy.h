@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/write_all.h"
+
 namespace dalvo {
 
 class NewCopy {
@@ -31,10 +33,6 @@ class NewCopy {
   std::string path_;
   int fd_ = -1;
 };
-
-// Writes all of `bytes` at the file's current position, resuming after short writes; false
-// with errno set on failure.
-bool WriteAll(int fd, std::string_view bytes);
 
 // Whether a file of `size` bytes is within this process's file size limit (ulimit -f): a
 // write beyond it would fail part-way, after a signal that ends the program.

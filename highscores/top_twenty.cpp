@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "highscores/top_twenty_speech.h"
+
 namespace dalvo {
 
 void ShowTopTwenty(Game& game) {
@@ -22,6 +24,7 @@ void ShowTopTwenty(Game& game) {
     console.WriteNumber(state.HighScores[entry]);
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
+  SayTopTwenty(game);
   console.WaitForKey();  // the key stays for the menu
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/colours.h"
+#include "scorecard/card_layout.h"
 #include "scorecard/number_field.h"
 #include "scorecard/totals.h"
 
@@ -21,8 +22,7 @@ struct CellLine {
   std::array<int, kColumns> widths;
 };
 
-// The card's rows below the bonus; the label stands at column 47 and each field ends at
-// column 54, 63 or 72.
+// The card's rows below the bonus.
 constexpr CellLine kLowerLines[] = {
     {ThreeOfAKind, "3K -  ", {2, 2, 2}},  {FourOfAKind, "4K -  ", {2, 2, 2}},
     {FullHouse, "FH -  ", {2, 2, 2}},     {SmallStraight, "SS -  ", {2, 2, 2}},
@@ -35,7 +35,7 @@ void MarkGaps(Console& console, int row) {
 }
 
 // Three fields one after another with the gaps between them: 7 blanks before a field of
-// width 2, 6 before one of width 3, so that values that fit end at columns 54, 63 and 72.
+// width 2, 6 before one of width 3, so that values that fit end where CardFieldEnd says.
 template <typename Field>
 void WriteThreeFields(Console& console, const std::array<int, kColumns>& widths, Field field) {
   for (int column = 1; column <= kColumns; ++column) {
@@ -45,11 +45,12 @@ void WriteThreeFields(Console& console, const std::array<int, kColumns>& widths,
   }
 }
 
-void WriteCellLine(Game& game, int screen_row, int label_column, const CellLine& line) {
+void WriteCellLine(Game& game, const CellLine& line) {
   Console& console = game.console;
   const GameState& state = game.state;
   const int p = state.CurrentPlayer;
-  console.WriteAt(label_column, screen_row, line.label);
+  const int screen_row = CardCellRow(CardFirstCellRow(state.BaseRow), line.row);
+  console.WriteAt(kCardLabelColumn, screen_row, line.label);
   WriteThreeFields(console, line.widths, [&](int column, int width) {
     const int cell = CellIndex(column, line.row);
     WriteNumberField(console, state.ScoreGrid[p][cell], width, !state.CellUsed[p][cell]);
@@ -93,23 +94,23 @@ void DrawScoreCard(Game& game) {
   console.SetColours(kBlack, kLightGrey);
   console.WriteAt(44, base - 7, "T r i p l e  D a l v o  S c o r e");
   console.SetColours(kYellow, kBlack);
-  console.WriteAt(53, base - 6, "1X       2X       3X");
-  console.WriteAt(53, base - 5, "--       --       --");
+  console.WriteAt(kCardFirstFieldColumn, base - 6, "1X       2X       3X");
+  console.WriteAt(kCardFirstFieldColumn, base - 5, "--       --       --");
 
   static constexpr std::string_view kNumberLabels[] = {"1 -   ", "2 -   ", "3 -   ",
                                                        "4 -   ", "5 -   ", "6 -   "};
   for (int row = Ones; row <= Sixes; ++row) {
     const CellLine line{static_cast<Row>(row), kNumberLabels[row - 1], {2, 2, 2}};
-    WriteCellLine(game, base - 5 + row, 47, line);
+    WriteCellLine(game, line);
   }
-  console.WriteAt(47, base + 2, kDashes);
+  console.WriteAt(kCardLabelColumn, base + 2, kDashes);
   WriteTotalLine(game, base + 3, 40, "Top Total.   ", {2, 3, 3}, state.TopTotal);
   console.WriteAt(43, base + 4, "         ---      ---      ---");
   WriteBonusLine(game, base + 5);
-  for (const CellLine& line : kLowerLines) WriteCellLine(game, base - 1 + line.row, 47, line);
-  console.WriteAt(47, base + 13, kDashes);
+  for (const CellLine& line : kLowerLines) WriteCellLine(game, line);
+  console.WriteAt(kCardLabelColumn, base + 13, kDashes);
   WriteTotalLine(game, base + 14, 38, "Bottom Total. ", {3, 3, 3}, state.BottomTotal);
-  console.WriteAt(47, base + 15, kDashes);
+  console.WriteAt(kCardLabelColumn, base + 15, kDashes);
   WriteTotalLine(game, base + 16, 35, "Combined Totals  ", {3, 3, 3}, state.CombinedTotal);
   console.WriteAt(38, base + 17, "Grand Total   ");
   const int grand_total = GrandTotal(state, state.CurrentPlayer);

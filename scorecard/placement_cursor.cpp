@@ -1,7 +1,9 @@
 #include "scorecard/placement_cursor.h"
 
 #include "console/colours.h"
+#include "scorecard/card_layout.h"
 #include "scorecard/number_field.h"
+#include "scorecard/placement_speech.h"
 #include "state/playing_screen.h"
 
 namespace dalvo {
@@ -32,6 +34,26 @@ bool IsArrow(std::uint8_t scan) {
   return scan == kScanRight || scan == kScanLeft || scan == kScanDown || scan == kScanUp;
 }
 
+struct CellField {
+  int column;
+  int row;
+  int width;
+};
+
+CellField FieldOf(const GameState& state, int cell) {
+  const int row = RowOfCell(cell);
+  // Every highlight ends where the card puts the cell's last digit.
+  const int width = HighlightWidth(row);
+  return {CardFieldEnd(state.CursorColumn, ColumnOfCell(cell)) - width + 1,
+          CardCellRow(state.CursorRow, row), width};
+}
+
+// The spoken mode's cursor stands on the highlighted cell.
+void FocusCursorCell(Game& game) {
+  const CellField field = FieldOf(game.state, game.state.CursorCell);
+  game.console.Focus(field.column, field.row);
+}
+
 }  // namespace
 
 void ChooseCell(Game& game) {
@@ -41,10 +63,12 @@ void ChooseCell(Game& game) {
   console.SetColours(kBlack, kLightGrey);
   console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
                                       : "Use arrows to place score, ENTER when done");
-  state.CursorColumn = 53;
+  state.CursorColumn = kCardFirstFieldColumn;
   state.CursorCell = 1;
-  state.CursorRow = static_cast<Integer>(state.BaseRow - 4);
+  state.CursorRow = static_cast<Integer>(CardFirstCellRow(state.BaseRow));
   DrawCell(game, state.CursorCell);
+  FocusCursorCell(game);
+  SayPlacementStart(game);
   for (;;) {
     console.SetColours(kBlack, kLightGrey);
     const std::uint8_t key = console.ReadKey();
@@ -58,23 +82,18 @@ void ChooseCell(Game& game) {
     if (!IsArrow(scan)) continue;
     state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
     DrawCell(game, state.CursorCell);
+    FocusCursorCell(game);
+    if (console.Speaking()) console.Say(DescribeCursorCell(state));
   }
 }
 
 void DrawCell(Game& game, int cell) {
   if (cell < 1 || cell > kCells) return;
   const GameState& state = game.state;
-  const int row = RowOfCell(cell);
-  const int column = ColumnOfCell(cell);
-  // The top and bottom rows are four screen rows apart: the top total and bonus lie between.
-  const int screen_row = row <= Sixes ? state.CursorRow + row - 1 : state.CursorRow + row + 3;
-  // The three-wide cells start one column further left so that every field ends where the
-  // card puts the cell's last digit.
-  const int width = (row == LargeStraight || row == FiveOfAKind) ? 3 : 2;
-  const int screen_column = state.CursorColumn + 9 * (column - 1) - (width - 2);
-  game.console.PlaceCursor(screen_column, screen_row);
+  const CellField field = FieldOf(state, cell);
+  game.console.PlaceCursor(field.column, field.row);
   const int p = state.CurrentPlayer;
-  WriteNumberField(game.console, state.ScoreGrid[p][cell], width, !state.CellUsed[p][cell]);
+  WriteNumberField(game.console, state.ScoreGrid[p][cell], field.width, !state.CellUsed[p][cell]);
 }
 
 }  // namespace dalvo

@@ -43,14 +43,13 @@ bool FullPattern(const Faces& d) {
 }
 
 bool SmallRun(const Faces& d) {
-  // A repeated face among the run sits next to its twin, so it can only break the steps
-  // around it: six arrangements cover every run of four.
+  // A repeated face among the run sits next to its twin, so it can only break the step
+  // there: a run on dice 2-5 or 1-4, or one with a twin inside. A twin at either end
+  // leaves a run on the other four dice, which the first two already find.
   return (Step(d, 2) && Step(d, 3) && Step(d, 4)) ||                // run on dice 2-5
          (Step(d, 1) && Step(d, 2) && Step(d, 3)) ||                // run on dice 1-4
-         (Same(d, 1) && Step(d, 2) && Step(d, 3) && Step(d, 4)) ||  //
-         (Same(d, 2) && Step(d, 1) && Step(d, 3) && Step(d, 4)) ||  //
-         (Same(d, 3) && Step(d, 1) && Step(d, 2) && Step(d, 4)) ||  //
-         (Same(d, 4) && Step(d, 1) && Step(d, 2) && Step(d, 3));
+         (Same(d, 2) && Step(d, 1) && Step(d, 3) && Step(d, 4)) ||  // twin on dice 2-3
+         (Same(d, 3) && Step(d, 1) && Step(d, 2) && Step(d, 4));    // twin on dice 3-4
 }
 
 bool LongRun(const Faces& d) {

@@ -80,6 +80,24 @@ bool AnyCellTakesWildcard(const GameState& state, const Faces& d) {
 
 }  // namespace
 
+CellOffer OfferOfCell(const GameState& state, int cell) {
+  const int p = state.CurrentPlayer;
+  const Decision decision = Decide(RowOfCell(cell), CurrentFaces(state), state.CellUsed[p][cell],
+                                   state.ScoreGrid[p][cell], state.WildcardPending);
+  switch (decision.effect) {
+    case Effect::Enter:
+      return {CellOffer::Kind::kEnters, decision.points};
+    case Effect::AddExtraFive:
+      return {CellOffer::Kind::kAddsExtraFive, decision.points};
+    case Effect::Keep:
+      return {CellOffer::Kind::kKeeps};
+    case Effect::Refuse:
+    case Effect::RefuseQuietly:
+      break;
+  }
+  return {CellOffer::Kind::kRefused};
+}
+
 void ScoreChosenCell(Game& game) {
   GameState& state = game.state;
   const int p = state.CurrentPlayer;

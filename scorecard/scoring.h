@@ -13,4 +13,17 @@ namespace dalvo {
 // redraws the card, except after refusing a used five-of-a-kind cell that holds 0.
 void ScoreChosenCell(Game& game);
 
+// What ScoreChosenCell would do with the current roll in `cell`, changing nothing.
+struct CellOffer {
+  enum class Kind {
+    kEnters,         // `points` go in
+    kRefused,        // the cell takes nothing
+    kAddsExtraFive,  // a further five of a kind: the cell grows to `points`, a wildcard
+    kKeeps,          // a pending wildcard cannot go here and stays pending
+  };
+  Kind kind = Kind::kRefused;
+  Integer points = 0;
+};
+CellOffer OfferOfCell(const GameState& state, int cell);
+
 }  // namespace dalvo

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screens/screen_speech.h"
+
 namespace dalvo {
 
 namespace {
@@ -88,6 +90,7 @@ void InstructionsScreen(Game& game) {
       console.LineBreak();
     }
     console.WriteAt(10, 24, page.prompt);
+    SayInstructionsPage(game);
     console.ReadKey();
   }
 }

@@ -1,6 +1,7 @@
 #include "screens/title.h"
 
 #include "console/colours.h"
+#include "screens/screen_speech.h"
 
 namespace dalvo {
 
@@ -34,8 +35,10 @@ void TitleScreen(Game& game) {
   console.WriteAt(kTextColumn, kTitleRow, "P C - T R I P L E - D A L V O    rev 1.05");
   int row = kNoticeRow;
   for (const char* line : kNotice) console.WriteAt(kTextColumn, row++, line);
+  SayTitle(game);
   console.Delay(kTitleMilliseconds);  // keys pressed meanwhile wait in the queue
   console.WriteAt(kPromptColumn, kPromptRow, "<Press any Key to Begin>");
+  SayTitlePrompt(game);
   console.WaitForKey();
 }
 

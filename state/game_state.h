@@ -131,6 +131,8 @@ struct GameState {
   Integer BaseRow = 0;
   Integer CurrentPlayer = 1;
   Integer PlayerCount = 0;
+  // The screen column and row from which the placement highlight counts every cell's place:
+  // where cell 1's field starts (scorecard/card_layout.h), not the screen's cursor.
   Integer CursorColumn = 0;
   Integer CursorRow = 0;
   Integer CursorCell = 1;
@@ -143,7 +145,7 @@ struct GameState {
   OneBased<Text<kHighScoreNameLength>, kMergeEntries> HighScoreNames;
   OneBased<Integer, kMergeEntries> HighScores;
 
-  // The current player's die d and cell j, the two lookups nearly every operation makes.
+  // The current player's die d, the lookup nearly every operation makes.
   Integer& Die(int d) { return Dice[d][CurrentPlayer]; }
   Integer Die(int d) const { return Dice[d][CurrentPlayer]; }
 };

@@ -9,37 +9,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
+
+#include "console/visible_text.h"
+#include "console/write_all.h"
+#include "terminal/show_trace_record.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr std::size_t kShowRecordSize = 3 + 3 * kScreenColumns * kScreenRows;
-
 class ShowTraceDevice final : public Device {
  public:
   ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor, std::optional<TimeOfDay> time)
       : inner_(std::move(inner)), descriptor_(descriptor), time_(time) {
-    record_.reserve(kShowRecordSize);
+    record_.reserve(kShownRecordBytes);
   }
   ~ShowTraceDevice() override { close(descriptor_); }
 
   void Show(const Screen& screen) override {
     inner_->Show(screen);
     record_.clear();
-    record_.push_back('S');
+    record_.push_back(kShown);
     record_.push_back(static_cast<std::uint8_t>(screen.CursorColumn()));
     record_.push_back(static_cast<std::uint8_t>(screen.CursorRow()));
     // The cells lie row by row, three bytes each, as the record has them: copied at once, so
     // that the trace costs the game little beside what it measures.
-    static_assert(sizeof(Cell) == 3);
+    static_assert(sizeof(Cell) == kShownCellBytes);
     const auto* cells = reinterpret_cast<const std::uint8_t*>(&screen.At(1, 1));
-    record_.insert(record_.end(), cells, cells + 3 * kScreenColumns * kScreenRows);
+    record_.insert(record_.end(), cells, cells + kShownCellBytes * kScreenColumns * kScreenRows);
     Record(record_.data(), record_.size());
   }
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {
-    Record(reinterpret_cast<const std::uint8_t*>(deadline ? "P" : "K"), 1);
+    const char kind = deadline ? kKeyLook : kKeyWait;
+    Record(reinterpret_cast<const std::uint8_t*>(&kind), 1);
     inner_->CollectKeys(queue, deadline);
   }
   TimePoint Now() override { return inner_->Now(); }
@@ -48,6 +52,9 @@ class ShowTraceDevice final : public Device {
   void ToneOff() override { inner_->ToneOff(); }
   TimeOfDay LocalTime() override { return time_ ? *time_ : inner_->LocalTime(); }
   void ExitIfInterrupted() override { inner_->ExitIfInterrupted(); }
+  bool Speaks() const override { return inner_->Speaks(); }
+  void Say(std::string_view utterance) override { inner_->Say(utterance); }
+  void Focus(int column, int row) override { inner_->Focus(column, row); }
   [[noreturn]] void Exit(int status, std::string_view message) override {
     inner_->Exit(status, message);
     std::abort();  // the compiler does not trust [[noreturn]] on a virtual call
@@ -56,16 +63,10 @@ class ShowTraceDevice final : public Device {
  private:
   // A failed write (the reader went away) ends the trace, never the game.
   void Record(const std::uint8_t* data, std::size_t size) {
-    while (size > 0 && descriptor_ >= 0) {
-      const ssize_t written = write(descriptor_, data, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        close(descriptor_);
-        descriptor_ = -1;
-        return;
-      }
-      data += written;
-      size -= static_cast<std::size_t>(written);
+    if (descriptor_ < 0) return;
+    if (!WriteAll(descriptor_, std::string_view(reinterpret_cast<const char*>(data), size))) {
+      close(descriptor_);
+      descriptor_ = -1;
     }
   }
 
@@ -90,8 +91,8 @@ std::optional<TimeOfDay> FixedTime() {
 std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::string& path) {
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (descriptor < 0) {
-    inner->Exit(1,
-                "triple-dalvo: cannot write the show trace " + path + ": " + std::strerror(errno));
+    inner->Exit(1, "triple-dalvo: cannot write the show trace " +
+                       VisibleText(path + ": " + std::strerror(errno)));
   }
   // A pipe whose reader left must fail the write, not end the program; the terminal is no pipe.
   std::signal(SIGPIPE, SIG_IGN);

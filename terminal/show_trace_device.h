@@ -1,13 +1,7 @@
 // A device for measuring the game from outside: it passes everything on to the device it
 // wraps and records, in a file (or a pipe) named by the caller, every screen shown and every
 // look for a key, so that a benchmark knows what the player saw and when the game waited.
-//
-// Records, one after another:
-//   'S', cursor column, cursor row, then 80 x 25 cells of (character, foreground,
-//        background), row by row: a screen was shown (written after the wrapped device
-//        showed it);
-//   'K': the game waits for a key with no deadline (written before the wait);
-//   'P': the game looks for a key until a deadline, or without waiting (a blinking prompt).
+// The records are those of show_trace_record.h.
 #pragma once
 
 #include <memory>

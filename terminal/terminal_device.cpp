@@ -12,7 +12,10 @@
 #include <ctime>
 #include <string>
 
+#include "console/visible_text.h"
 #include "sound/open_speaker.h"
+#include "speech/open_voice.h"
+#include "terminal/cp437.h"
 #include "terminal/terminal_device_class.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
@@ -101,17 +104,17 @@ ColourFacts ReadColourFacts() {
 
 }  // namespace
 
-std::unique_ptr<Device> OpenTerminalDevice() {
+std::unique_ptr<Device> OpenTerminalDevice(bool spoken) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("triple-dalvo: needs a terminal for its standard input and output\n", stderr);
     std::exit(1);
   }
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  return std::make_unique<TerminalDevice>(utf8);
+  return std::make_unique<TerminalDevice>(utf8, spoken);
 }
 
-TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
+TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   SaveTerminalModes();
   // Asked first on its own: a failing newterm leaves memory behind that nothing can free.
   int error = 0;
@@ -125,7 +128,7 @@ TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
   if (!known || StartCurses() == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
-                 term != nullptr ? term : "");
+                 VisibleText(term != nullptr ? term : "").c_str());
     std::exit(1);
   }
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
@@ -152,6 +155,27 @@ TerminalDevice::TerminalDevice(bool utf8) : utf8_(utf8) {
   // Without it the waits fall back to poll's relative timeout, which may end a little late.
   timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   speaker_ = OpenSpeaker();  // its thread starts once the environment is read
+  if (spoken) voice_ = OpenVoice();
+}
+
+void TerminalDevice::Say(std::string_view utterance) {
+  if (!voice_) return;
+  // The game's text is code page 437; the server reads UTF-8.
+  std::string utf8;
+  for (const char character : utterance) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (byte >= 32 && byte < 127) {
+      utf8.push_back(character);
+    } else {
+      utf8 += Cp437Glyph(byte, true);
+    }
+  }
+  voice_->Speak(std::move(utf8));
+}
+
+void TerminalDevice::Focus(int column, int row) {
+  focus_column_ = column;
+  focus_row_ = row;
 }
 
 void TerminalDevice::ReadWindowSize() {
@@ -167,6 +191,7 @@ void TerminalDevice::ReadWindowSize() {
 }
 
 TerminalDevice::~TerminalDevice() {
+  if (voice_) voice_->Close();
   if (timer_ >= 0) close(timer_);
   if (isendwin() == FALSE) {
     HandBackToCurses();
@@ -184,11 +209,16 @@ TimeOfDay TerminalDevice::LocalTime() {
 
 void TerminalDevice::Exit(int status, std::string_view message) {
   speaker_->ToneOff();
+  if (voice_) voice_->Close();  // what was said last has a moment to reach the server
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
   if (!message.empty()) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
+  }
+  // Said once, where the player can read it: the game could not speak.
+  if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty()) {
+    std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", why.c_str());
   }
   std::fflush(stderr);
   std::exit(status);

@@ -9,7 +9,8 @@
 namespace dalvo {
 
 // Starts full-screen mode on the controlling terminal. When standard input or output is not a
-// terminal, prints one line to standard error and exits with a non-zero status.
-std::unique_ptr<Device> OpenTerminalDevice();
+// terminal, prints one line to standard error and exits with a non-zero status. `spoken`:
+// the spoken mode, which says every utterance and puts the cursor on the item in focus.
+std::unique_ptr<Device> OpenTerminalDevice(bool spoken = false);
 
 }  // namespace dalvo

@@ -14,6 +14,7 @@
 
 #include "console/device.h"
 #include "sound/speaker.h"
+#include "speech/voice.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_writer.h"
@@ -22,8 +23,8 @@ namespace dalvo {
 
 class TerminalDevice final : public Device {
  public:
-  // Starts the terminal, then the speaker (OpenSpeaker).
-  explicit TerminalDevice(bool utf8);
+  // Starts the terminal, then the speaker (OpenSpeaker) and, in the spoken mode, the voice.
+  TerminalDevice(bool utf8, bool spoken);
   ~TerminalDevice() override;
 
   void Show(const Screen& screen) override;
@@ -35,6 +36,9 @@ class TerminalDevice final : public Device {
   TimeOfDay LocalTime() override;
   void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;
+  bool Speaks() const override { return voice_ != nullptr; }
+  void Say(std::string_view utterance) override;
+  void Focus(int column, int row) override;
 
  private:
   enum class Wake { kInput, kSignal, kTimeout, kHangUp };
@@ -80,6 +84,9 @@ class TerminalDevice final : public Device {
   bool utf8_;
   ColourMode colour_mode_ = ColourMode::kNone;
   std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<Voice> voice_;  // only in the spoken mode
+  int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
+  int focus_row_ = 0;
   int rows_ = 0;  // the window's size, read by the game, not curses'
   int columns_ = 0;
   Screen shown_;                // what the terminal shows while it is large enough

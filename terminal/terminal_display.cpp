@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console/write_all.h"
 #include "terminal/screen_fold.h"
 #include "terminal/terminal_device_class.h"
 #include "terminal/terminal_signals.h"
@@ -34,6 +34,14 @@ bool TerminalDevice::OneRowShort() const {
 void TerminalDevice::Show(const Screen& screen) {
   ServiceSignals();
   PauseWhileTooSmall();
+  if (focus_column_ > 0) {
+    // The spoken mode: the terminal's cursor on the item in focus, for screen readers.
+    Screen focused = screen;
+    focused.PlaceCursor(focus_column_, focus_row_);
+    if (shown_valid_ && !repaint_ && focused == shown_) return;
+    Paint(focused);
+    return;
+  }
   if (shown_valid_ && !repaint_ && screen == shown_) return;
   Paint(screen);
 }
@@ -84,24 +92,21 @@ void TerminalDevice::ShowSizeMessage() {
     writer_->Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
   }
   Send();
+  if (voice_) {
+    std::string spoken;
+    for (const std::string& line : lines) spoken += line.empty() ? "" : line + ". ";
+    voice_->Speak(spoken);
+  }
   message_shown_ = true;
   repaint_ = false;
 }
 
 void TerminalDevice::Send() {
-  const std::string bytes = writer_->Take();
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno == EAGAIN) {
-      struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // the terminal has gone away: the next read finds out
-    }
-  }
+  // A failure means the terminal has gone away: the next read finds out.
+  WriteAll(STDOUT_FILENO, writer_->Take(), [] {
+    struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+    poll(&ready, 1, -1);
+  });
 }
 
 void TerminalDevice::HandBackToCurses() {

@@ -155,7 +155,9 @@ void DecodeFunctionKey(int key, KeyQueue& out) {
 void DecodeKey(bool function_key, std::uint32_t code, KeyQueue& out) {
   if (function_key) {
     DecodeFunctionKey(static_cast<int>(code), out);
-  } else if (code == 127 || code == 8) {
+  } else if (code == 127) {
+    // DEL, what most terminals send for Backspace; Ctrl-H is the game's Backspace code
+    // already and goes through as the character it is.
     out.push_back(kKeyBackspace);
   } else if (code == '\r' || code == '\n') {
     out.push_back(kKeyEnter);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot/game.svg, the README's picture of a game in progress: plays a few
-# turns of a two-player game in a real terminal (tmux), captures the screen with its colours
-# and renders it. Usage: docs/screenshot/make_screenshot.sh [path/to/triple-dalvo]
+# Makes docs/screenshot/game.svg, the README's picture of a game in progress, and game.png,
+# the metainfo's screenshot: plays a few turns of a two-player game in a real terminal (tmux),
+# captures the screen with its colours and renders it (the PNG with rsvg-convert). Usage: docs/screenshot/make_screenshot.sh [path/to/triple-dalvo]
 set -euo pipefail
 export LC_ALL=C.UTF-8  # the screen's box characters count as one column each
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,3 +71,6 @@ tmux_ send-keys 2 4
 sleep 0.3
 tmux_ capture-pane -p -e -N | python3 "$here/ansi_to_svg.py" > "$here/game.svg"
 echo "wrote $here/game.svg"
+# The same picture as PNG, which software centres show (the metainfo's screenshot).
+rsvg-convert --output "$here/game.png" "$here/game.svg"
+echo "wrote $here/game.png"

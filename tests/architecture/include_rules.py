@@ -20,9 +20,12 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 PLATFORM_HEADERS = {
     "terminal": re.compile(r"^(n?curses[w]?/)?(curses|ncurses|term|termios|langinfo)\.h$"),
     "sound": re.compile(r"^alsa/"),
+    "speech": re.compile(r"^(speech-dispatcher/)?libspeechd\.h$"),
 }
 SIGNAL_HEADERS = re.compile(r"^(csignal|signal\.h|poll\.h|sys/ioctl\.h)$")
-SIGNAL_ROOMS = {"terminal", "sound"}
+SIGNAL_ROOMS = {"terminal", "sound", "speech"}
+# The score file's inode flags (chattr's) are read and set by ioctl, on that file alone.
+IOCTL_FILE = "highscores/copy_keeps_everything.cpp"
 
 
 def allowed_edges():
@@ -97,7 +100,8 @@ def main():
                 for room, pattern in PLATFORM_HEADERS.items():
                     if pattern.search(name) and folder != room:
                         faults.append(f"{relative}: includes <{name}>, which only {room}/ may")
-                if SIGNAL_HEADERS.search(name) and folder not in SIGNAL_ROOMS:
+                if (SIGNAL_HEADERS.search(name) and folder not in SIGNAL_ROOMS and
+                        not (name == "sys/ioctl.h" and relative == IOCTL_FILE)):
                     faults.append(f"{relative}: includes <{name}>, which only the platform's "
                                   "terminal/ and sound/ may")
 

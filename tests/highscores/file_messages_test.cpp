@@ -75,6 +75,17 @@ TEST(FileMessages, SayWhatWasTriedWhereWhyAndWhatToDo) {
        "cannot use 3dviscor.dat in {dir} (a link to /dev/null): it is a character device, not a "
        "regular file (error 107); the scores need a plain file of that name, so move that one "
        "away, or start the game in another directory"},
+      // Another user's link must not retitle the terminal nor switch its screen.
+      {"a link whose target holds escape sequences",
+       [](const std::string& d) {
+         const std::string target = "\x1b]2;x\a\x1b[?1049h\\";
+         ASSERT_EQ(mkdir((d + "/" + target).c_str(), 0755), 0);
+         ASSERT_EQ(symlink(target.c_str(), (d + "/3dviscor.dat").c_str()), 0);
+       },
+       "3dviscor.dat", 21,
+       "cannot use 3dviscor.dat in {dir} (a link to {dir}/\\x1b]2;x\\x07\\x1b[?1049h\\\\): it "
+       "is a directory, not a regular file (error 21); the scores need a plain file of that "
+       "name, so move that one away, or start the game in another directory"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.what);

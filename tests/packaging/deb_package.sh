@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree given, unpacks it into a scratch root and
 # checks what a player would get: the game in usr/games, its manual page in section 6, its
-# licence and changelog, the libraries it needs in Depends, and a binary that starts from
+# menu entry, launcher, icon and metainfo, its licence and changelog, the libraries it needs in Depends, and a binary that starts from
 # there. Skipped (status 77) without dpkg-deb and dpkg-shlibdeps.
 set -euo pipefail
 build=$1
@@ -46,6 +46,28 @@ page=$root/usr/share/man/man6/triple-dalvo.6.gz
 [[ -f $page ]] || fail "usr/share/man/man6/triple-dalvo.6.gz missing"
 gzip -t "$page" || fail "the manual page is not gzip"
 zcat "$page" | grep -q '^\.SH NAME' || fail "the compressed manual page has no NAME section"
+
+# The desktop: the menu entry starts the launcher beside the game, by its full path; the
+# icon is there as its drawing and as a picture of each size its folder names.
+launcher=$root/usr/games/triple-dalvo-desktop
+[[ -x $launcher ]] || fail "usr/games/triple-dalvo-desktop missing or not executable"
+grep -qx 'Exec=/usr/games/triple-dalvo-desktop' "$root/usr/share/applications/triple-dalvo.desktop" ||
+  fail "the menu entry does not start /usr/games/triple-dalvo-desktop"
+[[ -L $root/usr/share/man/man6/triple-dalvo-desktop.6.gz ]] || fail "the launcher has no manual page"
+icons=$root/usr/share/icons/hicolor
+[[ -f $icons/scalable/apps/triple-dalvo.svg ]] || fail "no scalable icon"
+for size in 16 24 32 48 64 128 256; do
+  picture=$icons/${size}x$size/apps/triple-dalvo.png
+  [[ -f $picture ]] || fail "no ${size}x$size icon"
+  # A PNG's width and height are the 4-byte numbers at offsets 16 and 20.
+  read -r width height < <(od -An -j16 -N8 -tu1 "$picture" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  [[ $width == "$size" && $height == "$size" ]] || fail "the ${size}x$size icon is ${width}x$height"
+done
+metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
+[[ -f ${metainfo[0]} ]] || fail "no metainfo in usr/share/metainfo"
+grep -q "<release version=\"$(field Version)\"" "${metainfo[0]}" ||
+  fail "the metainfo's release is not $(field Version)"
 
 # The licence comes with the package, and the changelog's entry is for the package's version.
 doc=$root/usr/share/doc/triple-dalvo

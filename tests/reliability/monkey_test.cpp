@@ -90,8 +90,9 @@ struct MonkeyRun {
   long keys = 0;
 };
 
-MonkeyRun PlayMonkeyProgram(std::uint32_t seed, AutoplayerOptions options) {
+MonkeyRun PlayMonkeyProgram(std::uint32_t seed, AutoplayerOptions options, bool spoken = false) {
   TestGame t(seed);
+  if (spoken) t.device.EnableSpeech();
   options.seed = seed * 7919u + 1u;
   Autoplayer player(t, options);
   // Far more than the games need: running out of it means the game hangs.
@@ -125,6 +126,11 @@ TEST(Monkey, RandomKeysNeverBreakTheGame) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     PlayMonkeyProgram(static_cast<std::uint32_t>(seed),
                       {.players = 1 + seed % 4, .games = 2, .noise_percent = 100});
+    // The spoken mode as well, where the speech keys among the noise are taken first.
+    if (seed % 4 == 0) {
+      PlayMonkeyProgram(static_cast<std::uint32_t>(seed),
+                        {.players = 1 + seed % 4, .games = 2, .noise_percent = 100}, true);
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "console/screen.h"
 #include "terminal/game_pane.h"
+#include "terminal/show_trace_record.h"
 #include "terminal/terminal_looks.h"
 
 namespace dalvo::testing {
@@ -57,8 +58,8 @@ inline std::string ModelDump(const ShownModel& model) {
   return dump;
 }
 
-// The trace file the game writes: 'S', the cursor's column and row and 80 x 25 (character,
-// foreground, background) for each shown screen; 'K' or 'P' for each look for a key.
+// The trace file the game writes (terminal/show_trace_record.h): each shown screen, each look
+// for a key.
 class ShowTrace {
  public:
   explicit ShowTrace(std::string path) : path_(std::move(path)) {}
@@ -72,25 +73,22 @@ class ShowTrace {
     std::ifstream file(path_, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(offset_));
     const std::string data{std::istreambuf_iterator<char>(file), {}};
-    constexpr std::size_t kShowSize = 3 + 3 * kScreenColumns * kScreenRows;
     std::size_t at = 0;
     while (at < data.size()) {
-      if (data[at] == 'K' || data[at] == 'P') {
-        waiting_ = data[at] == 'K';
+      if (data[at] == kKeyWait || data[at] == kKeyLook) {
+        waiting_ = data[at] == kKeyWait;
         ++at;
-      } else if (data[at] == 'S' && data.size() - at >= kShowSize) {
+      } else if (data[at] == kShown && data.size() - at >= kShownRecordBytes) {
+        const auto* screen = reinterpret_cast<const std::uint8_t*>(data.data() + at + 1);
         ShownModel model;
-        model.cursor_column = static_cast<std::uint8_t>(data[at + 1]);
-        model.cursor_row = static_cast<std::uint8_t>(data[at + 2]);
+        model.cursor_column = screen[0];
+        model.cursor_row = screen[1];
         for (std::size_t cell = 0; cell < model.cells.size(); ++cell) {
-          const std::size_t from = at + 3 + 3 * cell;
-          model.cells[cell] = {static_cast<std::uint8_t>(data[from]),
-                               static_cast<std::uint8_t>(data[from + 1]),
-                               static_cast<std::uint8_t>(data[from + 2])};
+          model.cells[cell] = ShownCell(screen, cell);
         }
         latest_ = model;
         waiting_ = false;
-        at += kShowSize;
+        at += kShownRecordBytes;
       } else {
         break;  // a record still being written
       }

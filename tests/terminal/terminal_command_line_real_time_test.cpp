@@ -29,7 +29,8 @@ ChildResult RunInDirectory(const std::string& directory, const std::string& word
 
 TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
   const std::vector<std::string> usage = {
-      "Usage: triple-dalvo [WORD...]",
+      "Usage: triple-dalvo [--speech] [WORD...]",
+      "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen",
       "dice game for one to four players",
       "Any word on the command line starts the game with the dice sorted",
       "only --help or --version alone",
@@ -76,7 +77,8 @@ TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
 }
 
 TEST(TerminalCommandLineTest, AnyOtherWordsSortTheDice) {
-  const std::string words[] = {"--help --version", "--version x", "-h", "--HELP", "help", "-"};
+  const std::string words[] = {"--help --version", "--version x", "-h", "--HELP", "help", "-",
+                               "--speech sort"};
   std::vector<std::unique_ptr<TmuxPane>> panes;
   for (const std::string& word : words) {
     panes.push_back(

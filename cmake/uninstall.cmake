@@ -1,0 +1,31 @@
+# `make uninstall`: removes every file that the last `cmake --install` listed in its
+# manifest (given as MANIFEST; its paths are under DESTDIR, given as that install's), then the folders named triple-dalvo that this leaves empty;
+# folders that other programs share (games, share/applications, the icon theme's) stay.
+# The manifest goes too, so a second run says that nothing is installed.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build "
+                      "(make install writes it)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders)
+foreach(path IN LISTS installed)
+  set(path "${DESTDIR}${path}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+  else()
+    message(STATUS "Already gone: ${path}")
+  endif()
+  get_filename_component(folder "${path}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  get_filename_component(name "${folder}" NAME)
+  file(GLOB left "${folder}/*" "${folder}/.*")
+  if(name STREQUAL "triple-dalvo" AND IS_DIRECTORY "${folder}" AND NOT left)
+    message(STATUS "Removing: ${folder}/")
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}")

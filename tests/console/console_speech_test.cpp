@@ -1,0 +1,92 @@
+// The console's spoken mode: the sentences of one key are spoken together at the next wait,
+// the focus goes to the device and is cleared with the screen, and Ctrl-R and Ctrl-T are
+// taken before any screen sees them, in the spoken mode only.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keys.h"
+#include "support/test_game.h"
+
+namespace dalvo {
+namespace {
+
+using testing::TestGame;
+
+std::vector<std::string> Texts(const ScriptedDevice& device) {
+  std::vector<std::string> texts;
+  for (const auto& utterance : device.Spoken()) texts.push_back(utterance.text);
+  return texts;
+}
+
+TEST(ConsoleSpeech, SentencesOfOneKeyMakeOneUtteranceAtTheNextWait) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.device.Type("ab");
+  t.console.Say("One.");
+  t.console.Say("Two.");
+  EXPECT_TRUE(Texts(t.device).empty());  // nothing before the game waits
+  t.console.ReadKey();
+  t.console.Say("Three.");
+  t.console.ReadKey();  // typed ahead: no wait, so nothing is spoken yet
+  t.console.Delay(10);
+  EXPECT_EQ(Texts(t.device), (std::vector<std::string>{"One. Two.", "Three."}));
+}
+
+TEST(ConsoleSpeech, TheFocusReachesTheDeviceWithTheUtteranceAndGoesWithTheScreen) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.console.Focus(15, 12);
+  t.console.Say("Die 3.");
+  t.console.Delay(10);
+  ASSERT_EQ(t.device.Spoken().size(), 1u);
+  EXPECT_EQ(t.device.Spoken()[0].focus_column, 15);
+  EXPECT_EQ(t.device.Spoken()[0].focus_row, 12);
+  t.console.ClearScreen();
+  t.console.Delay(10);
+  EXPECT_EQ(t.device.FocusColumn(), 0);
+}
+
+TEST(ConsoleSpeech, AnErrorThatEndsTheGameIsSpokenBeforeTheEnd) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.console.Say("Saving.");
+  EXPECT_THROW(t.console.ExitWithError(13, "cannot create 3dviscor.dat"), ProgramExit);
+  EXPECT_EQ(Texts(t.device), (std::vector<std::string>{"Saving. cannot create 3dviscor.dat"}));
+}
+
+// What the game reads, and what is spoken, when the speech keys are typed among others.
+TEST(ConsoleSpeech, SpeechKeysAreTakenOnlyInTheSpokenMode) {
+  const std::string typed = {
+      'a', static_cast<char>(kKeyRepeatSpeech), 'b', static_cast<char>(kKeyTellTotals),
+      // An extended key whose scan code has a speech key's value.
+      static_cast<char>(kKeyExtended), static_cast<char>(kKeyTellTotals), 'c'};
+  const struct {
+    bool spoken;
+    std::string read;
+    std::vector<std::string> said;
+  } cases[] = {
+      {false, typed, {}},
+      {true,
+       {'a', 'b', static_cast<char>(kKeyExtended), static_cast<char>(kKeyTellTotals), 'c'},
+       {"Hello.", "Hello.", "Score 12."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spoken);
+    TestGame t;
+    if (c.spoken) t.device.EnableSpeech();
+    t.console.SetTotalsTeller([] { return std::string("Score 12."); });
+    t.console.Say("Hello.");
+    t.device.Type(typed);
+    std::string read;
+    while (read.size() < c.read.size()) read.push_back(static_cast<char>(t.console.ReadKey()));
+    EXPECT_EQ(read, c.read);
+    EXPECT_FALSE(t.console.KeyAvailable());
+    EXPECT_EQ(Texts(t.device), c.said);
+  }
+}
+
+}  // namespace
+}  // namespace dalvo

@@ -1,0 +1,290 @@
+// A whole game played by ear: a listener that hears only what the game says (the scripted
+// device records every utterance) answers with keys, and checks what it hears against the
+// game's state: the faces after every throw, the cell every arrow reaches and what the roll
+// would score there, what ENTER placed, the final score and the top twenty in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "flow/program.h"
+#include "scorecard/totals.h"
+#include "support/test_game.h"
+
+namespace dalvo {
+namespace {
+
+using testing::ScreenDump;
+using testing::TestGame;
+
+const char* const kRowWords[] = {
+    "ones",       "twos",           "threes",          "fours",
+    "fives",      "sixes",          "three of a kind", "four of a kind",
+    "full house", "small straight", "large straight",  "five of a kind",
+    "chance",
+};
+
+std::string ExpectedCellName(int cell) {
+  return std::to_string(ColumnOfCell(cell)) + "X " + kRowWords[RowOfCell(cell) - 1];
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class Listener {
+ public:
+  explicit Listener(TestGame& test) : test_(test) {
+    test_.device.WhenKeysRunOut([this] { Answer(); });
+  }
+
+  int turns_heard = 0;
+  int throws_checked = 0;
+  int cells_heard = 0;
+  int placements_heard = 0;
+  int final_score = -1;
+  std::vector<std::pair<std::string, int>> top_twenty;
+
+ private:
+  void Type(std::string_view keys) { test_.device.Type(keys); }
+  void Arrow(std::uint8_t scan) { test_.device.PressExtended(scan); }
+
+  static std::smatch Match(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(text, match, std::regex(pattern))) << pattern << " in " << text;
+    return match;
+  }
+
+  // Everything said since the listener last answered, as one text.
+  std::string HeardSinceLastAnswer() {
+    const auto& spoken = test_.device.Spoken();
+    std::string heard;
+    for (std::size_t index = answered_; index < spoken.size(); ++index) {
+      heard += (heard.empty() ? "" : " ") + spoken[index].text;
+    }
+    answered_ = spoken.size();
+    return heard;
+  }
+
+  void Answer() {
+    const std::string heard = HeardSinceLastAnswer();
+    // Every key the listener typed made the game say something.
+    ASSERT_FALSE(heard.empty()) << "the game waits and has said nothing new";
+    CheckPlaced(heard);
+    if (EndsWith(heard, "Press any key to begin.")) return Type("2");
+    if (EndsWith(heard, "How many players? 1 to 4.")) return Type("1");
+    if (EndsWith(heard, "Enter the name of player 1, then ENTER.")) return Type("Ann\r");
+    if (EndsWith(heard, "Roll the dice: press any key.")) {
+      ++turns_heard;
+      EXPECT_NE(heard.find("Ann, turn " + std::to_string(turns_heard) + " of 39, roll 1."),
+                std::string::npos)
+          << heard;
+      return Type(" ");
+    }
+    if (EndsWith(heard, "ENTER throws them.")) return StartMarking(heard);
+    if (std::regex_search(heard, std::regex(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
+      return NextMark(heard);
+    }
+    if (heard.find("ENTER when done.") != std::string::npos) StartWalk(heard);
+    if (placing_) return Walk(heard);
+    if (EndsWith(heard, "Press any key to continue.")) {
+      const std::smatch match = Match(heard, R"(Game over\. Ann, (\d+)\.)");
+      final_score = std::stoi(match[1]);
+      EXPECT_EQ(final_score, GrandTotal(test_.state, 1));
+      return Type(" ");
+    }
+    if (EndsWith(heard, "Press the ENTER key to proceed.")) {
+      const std::regex entry(R"(Place (\d+), ([^,]+), (\d+)\.)");
+      for (auto it = std::sregex_iterator(heard.begin(), heard.end(), entry);
+           it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(std::stoi((*it)[1]), static_cast<int>(top_twenty.size()) + 1);
+        top_twenty.emplace_back((*it)[2], std::stoi((*it)[3]));
+      }
+      return Type("0");  // the menu takes it: the end
+    }
+    FAIL() << "the listener cannot tell what to do after: " << heard;
+  }
+
+  // The faces heard after a throw; `sorted`: the model has sorted them since.
+  void CheckFaces(const std::string& heard, bool sorted) {
+    const std::smatch match = Match(heard, R"(Roll (\d): (\d) (\d) (\d) (\d) (\d)\.)");
+    faces_.clear();
+    for (int die = 1; die <= kDice; ++die) faces_.push_back(std::stoi(match[die + 1]));
+    EXPECT_EQ(std::stoi(match[1]), test_.state.RollNumber);
+    std::vector<int> model;
+    for (int die = 1; die <= kDice; ++die) model.push_back(test_.state.Die(die));
+    std::vector<int> expected = faces_;
+    if (sorted) std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, model) << heard;
+    ++throws_checked;
+  }
+
+  // Keeps the dice of the most frequent face and throws the others again, a key at a time.
+  void StartMarking(const std::string& heard) {
+    CheckFaces(heard, false);
+    std::map<int, int> counts;
+    for (int face : faces_) ++counts[face];
+    const int keep = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                       return a.second < b.second;
+                     })->first;
+    marks_.clear();
+    plan_.clear();
+    for (int die = 1; die <= kDice; ++die) {
+      if (faces_[die - 1] != keep) plan_.push_back(die);
+    }
+    // One die marked and unmarked first, to hear both.
+    if (!plan_.empty()) plan_.insert(plan_.begin(), {plan_.front(), plan_.front()});
+    NextMarkKey();
+  }
+
+  void NextMark(const std::string& heard) {
+    const std::smatch match =
+        Match(heard, R"(Die (\d), a (\d), (un)?marked\. (None marked|Marked: ([\d ]+))\.$)");
+    const int die = std::stoi(match[1]);
+    EXPECT_EQ(std::stoi(match[2]), faces_[die - 1]);
+    if (!marks_.erase(die)) marks_.insert(die);
+    EXPECT_EQ(match[3].matched, marks_.count(die) == 0) << heard;
+    std::string expected;
+    for (int d : marks_) expected += (expected.empty() ? "" : " ") + std::to_string(d);
+    EXPECT_EQ(match[5].matched ? match[5].str() : "", expected) << heard;
+    // The spoken mode's cursor stands on the label of the die just marked.
+    const auto& said = test_.device.Spoken().back();
+    EXPECT_EQ(test_.device.LastShown().At(said.focus_column, said.focus_row).character, '0' + die);
+    NextMarkKey();
+  }
+
+  void NextMarkKey() {
+    if (plan_.empty()) return Type("\r");
+    Type(std::to_string(plan_.front()));
+    plan_.erase(plan_.begin());
+  }
+
+  // The placement starts on cell 1: every arrow once, then down through all 39 cells.
+  void StartWalk(const std::string& heard) {
+    if (heard.find("Roll 3:") != std::string::npos) CheckFaces(heard, true);
+    placing_ = true;
+    heard_.clear();
+    target_ = 0;
+    walk_ = {kScanRight, kScanRight, kScanLeft, kScanLeft, kScanUp, kScanDown};
+    walk_.insert(walk_.end(), kCells - 1, kScanDown);
+  }
+
+  void Walk(const std::string& heard) {
+    HearCell(heard);
+    if (!walk_.empty()) {
+      const std::uint8_t scan = walk_.front();
+      walk_.erase(walk_.begin());
+      return Arrow(scan);
+    }
+    if (target_ == 0) {
+      ASSERT_EQ(heard_.size(), static_cast<std::size_t>(kCells));
+      int best = 1;
+      for (const auto& [cell, score] : heard_) {
+        if (score > heard_[best]) best = cell;
+      }
+      ASSERT_GE(heard_[best], 0) << "no cell takes the roll";
+      target_ = best;
+    }
+    const int down = (target_ - test_.state.CursorCell + kCells) % kCells;
+    if (down == 0) {
+      placing_ = false;
+      entered_ = true;
+      return Type("\r");
+    }
+    Arrow(down <= kCells / 2 ? kScanDown : kScanUp);
+  }
+
+  // The cell the highlight reached, checked against the card; what the roll would score
+  // there is kept (-1: it cannot go there; 1000: a further five of a kind).
+  void HearCell(const std::string& heard) {
+    const int cell = test_.state.CursorCell;
+    const std::string name = ExpectedCellName(cell);
+    const auto at = heard.rfind(name + ",");
+    ASSERT_NE(at, std::string::npos) << "expected " << name << " in: " << heard;
+    const std::string said = heard.substr(at);
+    if (said.rfind(name + ", free.", 0) == 0) {
+      EXPECT_FALSE(test_.state.CellUsed[1][cell]) << said;
+    } else {
+      const std::smatch used = Match(said, R"(, used, (\d+) points?\.)");
+      EXPECT_TRUE(test_.state.CellUsed[1][cell]) << said;
+      EXPECT_EQ(std::stoi(used[1]), test_.state.ScoreGrid[1][cell]) << said;
+    }
+    int score = -1;
+    std::smatch would;
+    if (std::regex_search(said, would, std::regex(R"(ould score (\d+)\.)"))) {
+      score = std::stoi(would[1]);
+    } else if (said.find("would add 100") != std::string::npos) {
+      score = 1000;
+    }
+    heard_[cell] = score;
+    ++cells_heard;
+    // The spoken mode's cursor stands on the highlighted cell.
+    const auto& utterance = test_.device.Spoken().back();
+    EXPECT_EQ(test_.device.LastShown().At(utterance.focus_column, utterance.focus_row).background,
+              kLightGrey)
+        << "focus " << utterance.focus_column << "," << utterance.focus_row << "\n"
+        << ScreenDump(test_.device.LastShown());
+  }
+
+  // ENTER placed what the cell said it would score, or raised a five of a kind.
+  void CheckPlaced(const std::string& heard) {
+    if (!entered_) return;
+    entered_ = false;
+    std::smatch match;
+    std::string cell_name;
+    int points = 0;
+    if (std::regex_search(heard, match,
+                          std::regex(R"((Placed|Wildcard placed:) (\d+) points? in ([^.]+)\.)"))) {
+      points = std::stoi(match[2]);
+      cell_name = match[3];
+      EXPECT_EQ(points, heard_[target_]) << heard;
+    } else {
+      match = Match(heard, R"(Five of a kind again: 100 more in ([^,]+), now (\d+) points\.)");
+      cell_name = match[1];
+      points = std::stoi(match[2]);
+      EXPECT_EQ(heard_[target_], 1000) << heard;
+    }
+    EXPECT_EQ(cell_name, ExpectedCellName(target_)) << heard;
+    EXPECT_EQ(points, test_.state.ScoreGrid[1][target_]) << heard;
+    ++placements_heard;
+    target_ = 0;
+  }
+
+  TestGame& test_;
+  std::size_t answered_ = 0;
+  std::vector<int> faces_;
+  std::set<int> marks_;
+  std::vector<int> plan_;
+  bool placing_ = false;
+  std::vector<std::uint8_t> walk_;
+  std::map<int, int> heard_;  // cell -> what the roll would score there
+  int target_ = 0;
+  bool entered_ = false;  // ENTER was typed on target_
+};
+
+TEST(SpokenGame, OnePlayerPlaysAWholeGameByEar) {
+  TestGame t(7);
+  t.device.EnableSpeech();
+  Listener listener(t);
+  EXPECT_EQ(RunProgram(t.game, 0), 0);
+  EXPECT_EQ(listener.turns_heard, kTurns);
+  EXPECT_EQ(listener.throws_checked, 3 * kTurns);
+  EXPECT_GE(listener.cells_heard, kTurns * (kCells + 6));
+  EXPECT_GE(listener.placements_heard, kTurns);
+  ASSERT_FALSE(listener.top_twenty.empty());
+  // The table read in order, this game's score in it.
+  for (std::size_t place = 1; place < listener.top_twenty.size(); ++place) {
+    EXPECT_GE(listener.top_twenty[place - 1].second, listener.top_twenty[place].second);
+  }
+  EXPECT_NE(std::find(listener.top_twenty.begin(), listener.top_twenty.end(),
+                      std::pair<std::string, int>("Ann", listener.final_score)),
+            listener.top_twenty.end());
+}
+
+}  // namespace
+}  // namespace dalvo

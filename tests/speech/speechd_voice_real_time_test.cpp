@@ -1,0 +1,105 @@
+// The speech-dispatcher voice against the fake server: what it sends, and that a server that
+// is missing, never answers or dies never holds up the game, which only ever calls Speak
+// and, at its end, Close.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "speech/speechd/speechd_voice.h"
+#include "support/fake_speech_server.h"
+
+namespace dalvo {
+namespace {
+
+using testing::FakeSpeechServer;
+using Request = FakeSpeechServer::Request;
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr milliseconds kServerWait(5000);
+// Far beyond the voice's own bounded waits: only a hang exceeds it.
+constexpr milliseconds kHang(3000);
+
+std::unique_ptr<Voice> VoiceAt(const std::string& address) {
+  setenv("SPEECHD_ADDRESS", address.c_str(), 1);
+  return OpenSpeechDispatcherVoice();
+}
+
+std::string Commands(const std::vector<Request>& requests) {
+  std::string commands;
+  for (const Request& request : requests) {
+    commands += (commands.empty() ? "" : " ") + request.command +
+                (request.text.empty() ? "" : "(" + request.text + ")");
+  }
+  return commands;
+}
+
+TEST(SpeechDispatcherVoiceTest, SpeaksEachSentenceAndCancelsTheOneBefore) {
+  FakeSpeechServer server;
+  auto voice = VoiceAt(server.Address());
+  voice->Speak("Roll 1: 3 3 5 6 1.");
+  ASSERT_TRUE(server.AwaitSpoken("Roll 1", kServerWait));
+  voice->Speak("Die 2, a 3, marked.\n.dot é");
+  ASSERT_TRUE(server.AwaitSpoken("Die 2", kServerWait));
+  voice->Close();
+  EXPECT_EQ(Commands(server.Requests()),
+            "SPEAK(Roll 1: 3 3 5 6 1.) CANCEL SPEAK(Die 2, a 3, marked.\n.dot é)");
+  EXPECT_EQ(voice->Notice(), "");
+}
+
+TEST(SpeechDispatcherVoiceTest, ANewerSentenceReplacesOneNotYetSent) {
+  FakeSpeechServer server;
+  auto voice = VoiceAt(server.Address());
+  for (int n = 1; n <= 200; ++n) voice->Speak("sentence " + std::to_string(n));
+  ASSERT_TRUE(server.AwaitSpoken("sentence 200", kServerWait));
+  voice->Close();
+  const std::vector<std::string> spoken = server.Spoken();
+  // What was stale when the thread came for the next one was never sent.
+  EXPECT_LT(spoken.size(), 200u);
+  EXPECT_EQ(spoken.back(), "sentence 200");
+}
+
+// None of these may keep Speak or Close waiting, and each says why the game was silent.
+TEST(SpeechDispatcherVoiceTest, AMissingHungOrDeadServerNeverHoldsTheGame) {
+  const struct {
+    const char* what;
+    FakeSpeechServer::Manner manner;
+    bool missing;
+    bool dies;
+    const char* notice;
+  } cases[] = {
+      // The library may still be trying to start a server of its own when the game ends.
+      {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
+      {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
+       "no speech server answered"},
+      {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSpeechServer server(c.manner);
+    const std::string address = c.missing ? server.Address() + ".none" : server.Address();
+    const auto started = steady_clock::now();
+    auto voice = VoiceAt(address);
+    voice->Speak("first");
+    if (c.dies) {
+      ASSERT_TRUE(server.AwaitSpoken("first", kServerWait));
+      server.Die();
+    }
+    // Written to a socket with nobody at the other end: no SIGPIPE ends the test.
+    for (int n = 0; n < 100; ++n) voice->Speak("more " + std::to_string(n));
+    if (c.dies) {
+      const auto deadline = steady_clock::now() + kServerWait;
+      while (voice->Notice().empty() && steady_clock::now() < deadline) voice->Speak("again");
+    }
+    voice->Close();
+    EXPECT_LT(steady_clock::now() - started, (c.dies ? kServerWait : milliseconds(0)) + kHang);
+    EXPECT_NE(voice->Notice(), "");
+    EXPECT_NE(voice->Notice().find(c.notice), std::string::npos) << voice->Notice();
+  }
+}
+
+}  // namespace
+}  // namespace dalvo

@@ -1,0 +1,259 @@
+// The spoken mode in a real terminal (tmux), heard by the fake speech server: what reaches
+// the server, the terminal's cursor on the item in focus, the speech keys; and a server that
+// is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
+// after the terminal is given back that speech was not available.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/fake_speech_server.h"
+#include "terminal/terminal_looks.h"
+#include "terminal/terminal_pane.h"
+
+namespace dalvo::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+std::unique_ptr<TmuxPane> StartSpokenGame(const std::string& address) {
+  return std::make_unique<TmuxPane>(Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(address) + " " +
+                                            GameCommand({"tmux-256color", "C.UTF-8"}, "--speech")));
+}
+
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14 || index == 15) ticks += std::stol(field);  // user and system time
+  }
+  return ticks;
+}
+
+std::string Cursor(TmuxPane& pane) {
+  return pane.Format("#{cursor_x},#{cursor_y}");
+}
+
+// Waits for the cursor to reach `where` (0-based x,y), as the terminal shows it.
+bool AwaitCursor(TmuxPane& pane, const std::string& where) {
+  return pane.Await([&](const PaneGrid&) { return Cursor(pane) == where; });
+}
+
+TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
+  FakeSpeechServer server;
+  auto pane = StartSpokenGame(server.Address());
+  ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo, rev 1.05. A dice game", kStepWait));
+  pane->SendKeys({"2"});  // the title's key, taken by the menu
+  ASSERT_TRUE(server.AwaitSpoken("How many players? 1 to 4.", kTitleWait)) << pane->Dump();
+  EXPECT_TRUE(server.AwaitSpoken("Main menu. Enter the number of your choice: 1. Instructions.",
+                                 kStepWait));
+  pane->SendKeys({"1"});
+  ASSERT_TRUE(server.AwaitSpoken("Enter the name of player 1", kStepWait));
+  pane->SendKeys({"Ann", "Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39, roll 1. Roll the dice", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "7,15")) << Cursor(*pane);  // on "Roll the Dice"
+
+  pane->SendKeys({"Space"});
+  ASSERT_TRUE(server.AwaitSpoken("Select dice to re-roll", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "5,15")) << Cursor(*pane);  // on the re-roll's prompt
+  pane->SendKeys({"3"});
+  ASSERT_TRUE(server.AwaitSpoken("Die 3, a ", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "14,11")) << Cursor(*pane);  // on die 3's label
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Roll 2: ", kStepWait));
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("1X ones, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "52,3")) << Cursor(*pane);  // on the highlighted cell
+  pane->SendKeys({"Down"});
+  ASSERT_TRUE(server.AwaitSpoken("1X twos, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "52,4")) << Cursor(*pane);
+  pane->SendKeys({"Right"});
+  ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
+  EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
+
+  // The speech keys: the totals and free cells, and the last words again.
+  pane->SendKeys({"C-t"});
+  ASSERT_TRUE(server.AwaitSpoken("Ann, score 0. 1X counts 0", kStepWait));
+  pane->SendKeys({"C-r"});
+  ASSERT_TRUE(server.AwaitRequests(
+      [](const std::vector<FakeSpeechServer::Request>& requests) {
+        return requests.size() >= 2 && requests.back().command == "SPEAK" &&
+               requests.back().text.find("Ann, score 0.") == 0;
+      },
+      kStepWait));
+  pane->SendKeys({"Enter"});
+  ASSERT_TRUE(server.AwaitSpoken("Placed ", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 2 of 39", kStepWait));
+
+  // The message of a window too small is spoken too.
+  pane->Resize(60, 20);
+  EXPECT_TRUE(
+      server.AwaitSpoken("Please make the window at least 80 x 24. (it is 60 x 20).", kStepWait))
+      << pane->Dump();
+  pane->Resize(80, 25);
+
+  // Every utterance after the first cut the one before short.
+  const auto requests = server.Requests();
+  for (std::size_t index = 1; index < requests.size(); ++index) {
+    if (requests[index].command == "SPEAK") {
+      EXPECT_EQ(requests[index - 1].command, "CANCEL") << index;
+    }
+  }
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos);
+}
+
+TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards) {
+  const struct {
+    const char* what;
+    FakeSpeechServer::Manner manner;
+    bool missing;
+    bool dies;
+    const char* notice;
+  } cases[] = {
+      {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
+      {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
+       "no speech server answered"},
+      {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
+  };
+  struct Run {
+    std::unique_ptr<FakeSpeechServer> server;
+    std::unique_ptr<TmuxPane> pane;
+  };
+  std::vector<Run> runs;
+  for (const auto& c : cases) {
+    auto server = std::make_unique<FakeSpeechServer>(c.manner);
+    auto pane = StartSpokenGame(c.missing ? server->Address() + ".none" : server->Address());
+    runs.push_back({std::move(server), std::move(pane)});
+  }
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    const auto& c = cases[index];
+    SCOPED_TRACE(c.what);
+    TmuxPane& pane = *runs[index].pane;
+    if (c.dies) {
+      ASSERT_TRUE(runs[index].server->AwaitSpoken("PC-Triple Dalvo", kStepWait));
+      runs[index].server->Die();
+    }
+    // Typed ahead during the title: every key counts.
+    pane.SendKeys({"2", "1", "Ann", "Enter"});
+    ASSERT_TRUE(pane.AwaitText(16, 8, "Roll the Dice", kTitleWait)) << pane.Dump();
+    EXPECT_TRUE(pane.AwaitText(6, 1, "Ann")) << pane.Dump();
+    // Waiting for a key, the game and its voice's thread take no processor time.
+    const pid_t game = pane.ChildPid();
+    const long before = CpuTicks(game);
+    std::this_thread::sleep_for(milliseconds(1000));
+    EXPECT_LE(CpuTicks(game) - before, 1);
+    pane.SendKeys({"Space"});
+    ASSERT_TRUE(pane.AwaitText(16, 6, "Select Dice to re-roll")) << pane.Dump();
+    pane.SendKeys({"Escape"});  // abandons the game for the menu
+    ASSERT_TRUE(pane.AwaitText(4, 10, "Enter the number of your choice:")) << pane.Dump();
+    pane.SendKeys({"0"});
+    EXPECT_EQ(pane.AwaitWrappedExit(), 0);
+    const std::string after = pane.Capture();
+    const auto at = after.find("triple-dalvo: speech is not available: ");
+    EXPECT_NE(at, std::string::npos) << after;
+    if (at != std::string::npos) {
+      EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
+    }
+  }
+}
+
+// The real speech-dispatcher, with its dummy output module playing to ALSA's null device, in
+// a directory of its own: its own socket, configuration, log and runtime directory.
+class RealSpeechDispatcher {
+ public:
+  static constexpr const char* kServer = "/usr/bin/speech-dispatcher";
+  static constexpr const char* kDummyModule = "/usr/lib/speech-dispatcher-modules/sd_dummy";
+
+  RealSpeechDispatcher() {
+    std::string pattern = std::filesystem::temp_directory_path() / "dalvo-speechd-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    directory_ = pattern;
+    std::filesystem::create_directories(directory_ + "/conf");
+    std::filesystem::create_directories(directory_ + "/log");
+    std::ofstream(directory_ + "/alsa.conf") << "pcm.!default { type null }\n";
+    std::ofstream(directory_ + "/conf/speechd.conf")
+        << "LogLevel 5\nAudioOutputMethod \"alsa\"\nAddModule \"dummy\" \"sd_dummy\" \"\"\n"
+           "DefaultModule dummy\n";
+    const std::string command = "exec env ALSA_CONFIG_PATH=" + directory_ +
+                                "/alsa.conf XDG_RUNTIME_DIR=" + directory_ + " HOME=" + directory_ +
+                                " " + kServer + " -s -t 0 -l 5 -c unix_socket -S " + Socket() +
+                                " -C " + directory_ + "/conf -L " + directory_ + "/log -P " +
+                                directory_ + "/pid > " + directory_ + "/output 2>&1";
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    if (posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      throw std::runtime_error("cannot start speech-dispatcher");
+    }
+  }
+  ~RealSpeechDispatcher() {
+    kill(pid_, SIGTERM);  // it ends its output module itself
+    waitpid(pid_, nullptr, 0);
+    std::filesystem::remove_all(directory_);
+  }
+  std::string Socket() const { return directory_ + "/speechd.sock"; }
+  bool AwaitListening() const {
+    for (int tries = 0; tries < 100; ++tries) {
+      if (std::filesystem::exists(Socket())) return true;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+    return false;
+  }
+  // Whether the server queued a message holding `part` (its log at level 5 says so).
+  bool AwaitQueued(const std::string& part, Millis timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      std::ifstream log(directory_ + "/log/speech-dispatcher.log");
+      std::stringstream text;
+      text << log.rdbuf();
+      const std::string all = text.str();
+      for (auto at = all.find("Queueing message |"); at != std::string::npos;
+           at = all.find("Queueing message |", at + 1)) {
+        if (all.substr(at, all.find('\n', at) - at).find(part) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+
+ private:
+  std::string directory_;
+  pid_t pid_ = -1;
+};
+
+TEST(TerminalSpeechTest, TheRealSpeechDispatcherQueuesWhatTheGameSays) {
+  if (access(RealSpeechDispatcher::kServer, X_OK) != 0 ||
+      access(RealSpeechDispatcher::kDummyModule, X_OK) != 0) {
+    GTEST_SKIP() << "speech-dispatcher or its dummy module is not installed";
+  }
+  RealSpeechDispatcher server;
+  ASSERT_TRUE(server.AwaitListening());
+  auto pane = StartSpokenGame("unix_socket:" + server.Socket());
+  ASSERT_TRUE(server.AwaitQueued("PC-Triple Dalvo, rev 1.05.", kStepWait)) << pane->Dump();
+  pane->SendKeys({"2", "1", "Ann", "Enter"});
+  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39, roll 1.", kTitleWait)) << pane->Dump();
+  pane->SendKeys({"Space"});
+  ASSERT_TRUE(server.AwaitQueued("Roll 1: ", kStepWait));
+  pane->SendKeys({"Enter", "Enter"});
+  ASSERT_TRUE(server.AwaitQueued("1X ones, free. Would score", kStepWait));
+  pane->SendKeys({"Down"});
+  ASSERT_TRUE(server.AwaitQueued("1X twos, free. Would score", kStepWait));
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos) << pane->Dump();
+}
+
+}  // namespace
+}  // namespace dalvo::testing
