@@ -1,5 +1,7 @@
 #include "terminal/x_terminal.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -113,6 +115,28 @@ bool WritePng(const Pixels& pixels, const std::string& path) {
        "-depth", "8", "rgb:" + raw, path});
   std::filesystem::remove(raw);
   return result.status == 0;
+}
+
+XTerminal::Slot::Slot() {
+  constexpr int kSlots = 2;
+  const auto path = [](int slot) { return "/tmp/dalvo-x-terminal-slot-" + std::to_string(slot); };
+  for (int slot = 0; slot < kSlots && descriptor_ < 0; ++slot) {
+    const int descriptor = open(path(slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) continue;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      descriptor_ = descriptor;
+    } else {
+      close(descriptor);
+    }
+  }
+  if (descriptor_ >= 0) return;
+  // All taken: wait for one, in the kernel.
+  descriptor_ = open(path(getpid() % kSlots).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor_ >= 0) flock(descriptor_, LOCK_EX);
+}
+
+XTerminal::Slot::~Slot() {
+  if (descriptor_ >= 0) close(descriptor_);
 }
 
 std::string EmulatorName(Emulator emulator) {

@@ -61,6 +61,21 @@ class XTerminal {
  private:
   std::vector<std::string> Display(std::vector<std::string> argv) const;
 
+  // One of a few places for an emulator at a time, held while it runs: ctest starts many
+  // tests at once, and a dozen emulators starting together load the machine enough to make
+  // the tests that time the game's waits fail.
+  class Slot {
+   public:
+    Slot();
+    ~Slot();
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+   private:
+    int descriptor_ = -1;
+  };
+
+  Slot slot_;
   std::string display_;
   std::string window_;
   std::unique_ptr<ChildProcess> server_;
