@@ -33,19 +33,30 @@ build:
 play: game
 	./$(BUILD)/triple-dalvo $(ARGS)
 
-# Most of the tests' time is spent waiting in real time (a terminal in tmux, the game's 6 s
-# title, the speaker), so ctest runs three tests for each processor.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
+# The real-time tests (label real-time) spend most of their time waiting (a terminal in tmux,
+# the game's delays, the speaker): ctest runs at most REAL_TIME_JOBS of them at once, twice
+# the processors and at least four, and beside them one quick test for each processor, so
+# that the quick tests always fill the machine and the real-time ones never crowd each
+# other out. The limit is a ctest resource, real_time, that each real-time test takes a
+# slot of; a ctest run without the resource file runs them unlimited.
+REAL_TIME_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); echo $$(( n < 4 ? 4 : n )))
+TEST_JOBS ?= $(shell echo $$(( $(REAL_TIME_JOBS) + $(JOBS) )))
+CTEST = ctest --output-on-failure --no-tests=error -j $(TEST_JOBS) --resource-spec-file
+define real_time_resources
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"real_time": [{"id": "0", "slots": %d}]}]}\n' \
+  $(REAL_TIME_JOBS) > $(1)/real_time_resources.json
+endef
 
 # --no-tests=error: a build configured without the tests (by `make play`) fails here
 # instead of passing with nothing run.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS)
+	$(call real_time_resources,$(BUILD))
+	$(CTEST) $(abspath $(BUILD))/real_time_resources.json --test-dir $(BUILD)
 
 # The loop to keep while changing code: every test of `make test`'s build but those that wait
 # in real time and those that build and check the package.
 test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(TEST_JOBS) \
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) \
 	  -LE 'real-time|package'
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
@@ -55,8 +66,9 @@ test-sanitize:
 	test -f $(ASAN_BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(call real_time_resources,$(ASAN_BUILD))
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  $(CTEST) $(abspath $(ASAN_BUILD))/real_time_resources.json --test-dir $(ASAN_BUILD)
 
 # The game's cost on this machine, measured on the real program in a pseudo-terminal beside
 # C and curses references built at the time: about three minutes, one line per figure (see

@@ -32,6 +32,7 @@ int ScriptedDevice::ClicksSounded() const {
 void ScriptedDevice::Show(const Screen& screen) {
   last_shown_ = screen;
   ++show_count_;
+  if (shown_) shown_(screen);
 }
 
 void ScriptedDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {

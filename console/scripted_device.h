@@ -40,6 +40,8 @@ class ScriptedDevice : public Device {
   // keys, as an automatic player reading the shown screen does.
   void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
+  // Called with every screen shown, as a terminal would be sent it.
+  void WhenShown(std::function<void(const Screen&)> observer) { shown_ = std::move(observer); }
 
   // The spoken mode: every utterance is recorded with the focus and screen of its time.
   struct Utterance {
@@ -93,6 +95,7 @@ class ScriptedDevice : public Device {
   int show_count_ = 0;
   Millis last_key_at_{0};
   std::function<void()> refill_;
+  std::function<void(const Screen&)> shown_;
   bool speaks_ = false;
   std::vector<Utterance> spoken_;
   int focus_column_ = 0;

@@ -30,8 +30,10 @@ void SayGameOver(Game& game) {
   const GameState& state = game.state;
   if (!game.console.Speaking()) return;
   std::string text = "Game over.";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
   for (int p = 1; p <= state.PlayerCount; ++p) {
-    text += " " + NameOf(state, p) + ", " + std::to_string(GrandTotal(state, p)) + ".";
+    text.append(" ").append(NameOf(state, p)).append(", ");
+    text.append(std::to_string(GrandTotal(state, p))).append(".");
   }
   game.console.Say(text + " Press any key to continue.");
 }
@@ -40,18 +42,23 @@ std::string TellTotals(const GameState& state) {
   const int p = state.CurrentPlayer;
   std::string text = NameOf(state, p) + ", score " + std::to_string(GrandTotal(state, p)) + ".";
   for (int column = 1; column <= kColumns; ++column) {
-    text += " " + std::to_string(column) + "X counts " +
-            std::to_string(state.CombinedTotal[column][p]) + ": top " +
-            std::to_string(state.TopTotal[column][p]) + ", bonus " +
-            std::to_string(state.TopBonus[column][p]) + ", bottom " +
-            std::to_string(state.BottomTotal[column][p]);
+    text.append(" ").append(std::to_string(column)).append("X counts ");
+    text.append(std::to_string(state.CombinedTotal[column][p])).append(": top ");
+    text.append(std::to_string(state.TopTotal[column][p])).append(", bonus ");
+    text.append(std::to_string(state.TopBonus[column][p])).append(", bottom ");
+    text.append(std::to_string(state.BottomTotal[column][p]));
     std::string free;
     for (int row = 1; row <= kRows; ++row) {
       const int cell = CellIndex(column, row);
       if (state.CellUsed[p][cell]) continue;
-      free += (free.empty() ? "" : ", ") + RowName(row);
+      if (!free.empty()) free.append(", ");
+      free.append(RowName(row));
     }
-    text += free.empty() ? "; none free." : "; free: " + free + ".";
+    if (free.empty()) {
+      text.append("; none free.");
+    } else {
+      text.append("; free: ").append(free).append(".");
+    }
   }
   return text;
 }

@@ -1,10 +1,15 @@
 #include "terminal/terminal_device.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/timerfd.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +42,24 @@ constexpr int kEscapeDelayMs = 25;
 // cursor on the last row as before; a few columns are enough for it to clear that row at the
 // end with a clear-to-end-of-line.
 constexpr int kCursesColumns = 16;
+
+// How long the way out may wait for a terminal that takes no output.
+constexpr auto kGiveBackTime = std::chrono::milliseconds(50);
+
+// The terminal on standard output opened again, non-blocking: a description of its own, so
+// that curses, and the shell after the game, keep theirs as it was. -1 where it cannot be.
+int OpenOwnOutput() {
+  const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat opened {};
+  struct stat standard {};
+  if (fstat(fd, &opened) != 0 || fstat(STDOUT_FILENO, &standard) != 0 || !S_ISCHR(opened.st_mode) ||
+      opened.st_rdev != standard.st_rdev) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 struct winsize WindowSize() {
   struct winsize size {};
@@ -151,10 +174,12 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   // terminal; after this curses draws nothing until the end.
   wnoutrefresh(stdscr);
   doupdate();
-  InstallSignalHandlers(ResetString(), writer_->HandBackBytes());
+  output_ = OpenOwnOutput();
+  InstallSignalHandlers(ResetString(), writer_->HandBackBytes(), Output());
   // Without it the waits fall back to poll's relative timeout, which may end a little late.
   timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-  speaker_ = OpenSpeaker();  // its thread starts once the environment is read
+  const SignalsBlocked for_the_speaker;  // its thread leaves every signal to this one
+  speaker_ = OpenSpeaker();              // its thread starts once the environment is read
   if (spoken) voice_ = OpenVoice();
 }
 
@@ -192,11 +217,9 @@ void TerminalDevice::ReadWindowSize() {
 
 TerminalDevice::~TerminalDevice() {
   if (voice_) voice_->Close();
+  if (isendwin() == FALSE) GiveBack();
   if (timer_ >= 0) close(timer_);
-  if (isendwin() == FALSE) {
-    HandBackToCurses();
-    endwin();
-  }
+  if (output_ >= 0) close(output_);
 }
 
 TimeOfDay TerminalDevice::LocalTime() {
@@ -207,18 +230,51 @@ TimeOfDay TerminalDevice::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalDevice::Exit(int status, std::string_view message) {
+bool TerminalDevice::GiveBack() {
   speaker_->ToneOff();
   if (voice_) voice_->Close();  // what was said last has a moment to reach the server
+  give_up_ = Now() + kGiveBackTime;
+  if (!OutputFlows()) {
+    // curses would wait for the output to drain: the reset strings as far as they go.
+    GiveBackTerminalAtOnce();
+    return false;
+  }
   HandBackToCurses();
   endwin();  // alternate screen off, cursor visible, keypad and terminal modes as they were
-  if (!message.empty()) {
+  return true;
+}
+
+bool TerminalDevice::OutputFlows() {
+  struct pollfd room[2] = {{Output(), POLLOUT, 0}, {}};
+  if (poll(room, 1, 0) != 0) return true;  // room, or gone: no write waits
+  // Stopped by Ctrl-S, most likely: the program is ending, and the shell after it would
+  // wait as well. The system restarts the output when the stop character loses its meaning
+  // (and, for a stop by tcflow, on TCOON); the modes are put back at once, and the output
+  // goes on. A terminal that reads slowly gets until give_up_.
+  struct termios modes {};
+  if (tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    struct termios without_stop = modes;
+    without_stop.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (tcsetattr(STDOUT_FILENO, TCSANOW, &without_stop) == 0) {
+      tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    }
+  }
+  tcflow(STDOUT_FILENO, TCOON);
+  return PollUntil(room, 1, give_up_) > 0;
+}
+
+void TerminalDevice::Exit(int status, std::string_view message) {
+  // A message to a terminal that takes no output would hold the end up for ever.
+  const bool flows = GiveBack();
+  const bool may_write = flows || isatty(STDERR_FILENO) == 0;
+  if (!message.empty() && may_write) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }
-  // Said once, where the player can read it: the game could not speak.
-  if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty()) {
-    std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", why.c_str());
+  // Said once, where the player can read it: the game could not speak. The speech library's
+  // reason may hold the server's address, as the environment gave it.
+  if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty() && may_write) {
+    std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", VisibleText(why).c_str());
   }
   std::fflush(stderr);
   std::exit(status);

@@ -49,11 +49,22 @@ class TerminalDevice final : public Device {
   bool OneRowShort() const;
   void Paint(const Screen& screen);
   void ShowSizeMessage();
-  // Writes what the writer has made to the terminal, in one go.
+  // Writes what the writer has made to the terminal. While the terminal takes no more (its
+  // output stopped by Ctrl-S, or read slowly) it waits in poll for room or a signal: a
+  // pending exit signal ends the writing at once, and while the terminal is given back, so
+  // does `give_up_`. A failure means the terminal has gone away: the next read finds out.
   void Send();
   // Puts the terminal as curses believes it to be (attributes off, the cursor where it last
   // left it), so that its way out draws right.
   void HandBackToCurses();
+  // The way out of every end: the terminal given back as far as it can be without waiting
+  // long; where its output does not flow (false), the reset strings only, and the modes.
+  bool GiveBack();
+  // Whether the terminal takes output, or does again after a Ctrl-S is undone, before
+  // `give_up_`.
+  bool OutputFlows();
+  // Where the screen's output goes.
+  int Output() const { return output_ >= 0 ? output_ : 1; }
 
   // Input and events.
   // Exits on a pending exit signal; takes note of a resize or a resume.
@@ -98,6 +109,10 @@ class TerminalDevice final : public Device {
   KeyQueue held_;               // keys read while the game could not take them
   KeyDecoder decoder_;          // holds a character's first bytes until the rest come
   int timer_ = -1;              // a timerfd, set to each wait's absolute deadline; -1: none
+  // The terminal opened again for the screen's output, non-blocking, so that a write never
+  // waits in the kernel where a signal cannot end it; -1: standard output, which blocks.
+  int output_ = -1;
+  std::optional<TimePoint> give_up_;  // set => the terminal is being given back, until then
 };
 
 }  // namespace dalvo

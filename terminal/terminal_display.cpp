@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "console/write_all.h"
 #include "terminal/screen_fold.h"
 #include "terminal/terminal_device_class.h"
 #include "terminal/terminal_signals.h"
@@ -102,11 +102,21 @@ void TerminalDevice::ShowSizeMessage() {
 }
 
 void TerminalDevice::Send() {
-  // A failure means the terminal has gone away: the next read finds out.
-  WriteAll(STDOUT_FILENO, writer_->Take(), [] {
-    struct pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
-    poll(&ready, 1, -1);
-  });
+  const std::string taken = writer_->Take();
+  std::string_view bytes = taken;
+  while (!bytes.empty()) {
+    if (!give_up_ && PendingExitSignal() != 0) return;  // the way out sends what it can
+    const ssize_t written = write(Output(), bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+    struct pollfd descriptors[3] = {{Output(), POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    if (PollUntil(descriptors, 2, give_up_) == 0) return;    // given up
+    if (descriptors[1].revents != 0) DrainSignalWake(true);  // the flags keep what came
+  }
 }
 
 void TerminalDevice::HandBackToCurses() {

@@ -19,7 +19,6 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kBreakStatus = 255;
 // The terminal went away: the status a hang-up signal would give.
 constexpr int kHangUpStatus = 128 + SIGHUP;
 // Ctrl-L: repaints the whole screen, as in other full-screen programs.
@@ -48,7 +47,10 @@ bool InputEnded() {
 void TerminalDevice::ServiceSignals() {
   DrainSignalWake();  // before the flags: a signal after this wakes the next wait again
   if (const int signal_number = PendingExitSignal(); signal_number != 0) {
-    Exit(signal_number == SIGINT ? kBreakStatus : 128 + signal_number, {});
+    const int status = ExitStatusFor(signal_number);
+    if (status >= 0) Exit(status, {});
+    GiveBack();
+    EndBySignal(signal_number);
   }
   const bool resumed = TakeResumed();
   const bool resized = TakeResized();
@@ -101,7 +103,11 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
     if (repaint_ && shown_valid_) Paint(shown_);  // Ctrl-L
     if (wake) NoteWake(*wake, read_any);
     if (queue.size() > size_before) return;
-    if (deadline && Now() >= *deadline) return;
+    if (deadline && Now() >= *deadline) {
+      // A key-available test waits for nothing: it still finds a terminal that has gone.
+      if (!wake && !read_any) NoteWake(Wake::kInput, false);
+      return;
+    }
     if (!deadline && shown_valid_) {
       // The screen stays until a key: the cursor's cell as a full repaint leaves it.
       writer_->SettleCursorCell(drawn_);
@@ -123,8 +129,14 @@ void TerminalDevice::SleepUntil(TimePoint deadline) {
 }
 
 bool TerminalDevice::WaitForSignal(TimePoint deadline) {
-  struct pollfd descriptors[2] = {{SignalWakeDescriptor(), POLLIN, 0}, {}};
-  return PollUntil(descriptors, 1, deadline) != 0;  // ready, or interrupted by the signal
+  // The terminal too, for its hang-up alone (no events asked): a terminal that has gone ends
+  // a delay as it ends a wait for a key.
+  struct pollfd descriptors[3] = {{SignalWakeDescriptor(), POLLIN, 0}, {STDIN_FILENO, 0, 0}};
+  const int ready = PollUntil(descriptors, 2, deadline);
+  if (ready == 0) return false;
+  if (descriptors[0].revents != 0) DrainSignalWake(true);
+  if (descriptors[1].revents != 0) NoteWake(Wake::kHangUp, false);
+  return true;  // ready, or interrupted by the signal
 }
 
 int TerminalDevice::PollUntil(struct pollfd* descriptors, int count,
@@ -173,7 +185,10 @@ TerminalDevice::Wake TerminalDevice::WaitForInput(std::optional<TimePoint> deadl
   if (ready < 0) return errno == EINTR ? Wake::kSignal : Wake::kHangUp;
   if (ready == 0) return Wake::kTimeout;
   if ((descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Wake::kHangUp;
-  if (descriptors[1].revents != 0) return Wake::kSignal;
+  if (descriptors[1].revents != 0) {
+    DrainSignalWake(true);  // the flags keep what came, for ServiceSignals
+    return Wake::kSignal;
+  }
   return Wake::kInput;
 }
 

@@ -1,13 +1,16 @@
 #include "terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 namespace dalvo {
 
@@ -21,11 +24,21 @@ volatile std::sig_atomic_t g_woken = 0;  // a byte may be in the wake pipe
 int g_wake_pipe[2] = {-1, -1};
 char g_reset[512];
 std::size_t g_reset_length = 0;
+int g_output = STDOUT_FILENO;
 struct termios g_saved_modes;
 bool g_have_saved_modes = false;
 char g_before_stop[64];
 std::size_t g_before_stop_length = 0;
 struct sigaction g_curses_stop;  // curses' handler of Ctrl-Z
+
+// Served by the game's thread with the exit statuses of their own.
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Their default action ends the program, and nothing in the game raises them: from outside,
+// at any moment. Served by the game's thread, then the program ends by the signal.
+constexpr int kOutsideSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                   SIGXCPU, SIGPIPE, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Raised by the instruction that failed, in whichever thread: handled where they arrive.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void Wake() {
   g_woken = 1;
@@ -51,11 +64,44 @@ void OnResume(int) {
   Wake();
 }
 
+// How long a terminal that takes no output may hold up the reset strings.
+constexpr long kResetWaitNanoseconds = 40'000'000;
+
+long NowNanoseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1'000'000'000L + now.tv_nsec;
+}
+
+// Only what a signal handler may call. A terminal whose output is stopped, or that reads
+// nothing, gets the reset strings for a bounded time and no longer: the writes never block.
+void RestoreNow() {
+  const int saved_errno = errno;
+  const int flags = fcntl(g_output, F_GETFL);
+  const bool made_non_blocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(g_output, F_SETFL, flags | O_NONBLOCK) == 0;
+  const long give_up = NowNanoseconds() + kResetWaitNanoseconds;
+  for (std::size_t sent = 0; sent < g_reset_length;) {
+    const ssize_t written = write(g_output, g_reset + sent, g_reset_length - sent);
+    if (written > 0) {
+      sent += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const long left = give_up - NowNanoseconds();
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    struct pollfd room = {g_output, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(left / 1'000'000) + 1);
+  }
+  if (made_non_blocking) fcntl(g_output, F_SETFL, flags);
+  if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  errno = saved_errno;
+}
+
 // SA_RESETHAND has put back the default action, which runs once the handler returns: the
 // fault repeats, or the raised signal is delivered, and the crash is reported as before.
 void OnCrash(int signal_number) {
-  [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, g_reset, g_reset_length);
-  if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
+  RestoreNow();
   raise(signal_number);
 }
 
@@ -63,8 +109,7 @@ void OnCrash(int signal_number) {
 // it leaves full-screen mode, stops, and repaints on resume.
 void OnStop(int signal_number, siginfo_t* info, void* context) {
   const int saved_errno = errno;
-  [[maybe_unused]] const ssize_t ignored =
-      write(STDOUT_FILENO, g_before_stop, g_before_stop_length);
+  [[maybe_unused]] const ssize_t ignored = write(g_output, g_before_stop, g_before_stop_length);
   errno = saved_errno;
   if ((g_curses_stop.sa_flags & SA_SIGINFO) != 0) {
     g_curses_stop.sa_sigaction(signal_number, info, context);
@@ -97,26 +142,46 @@ void Install(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
+bool IgnoredAtStart(int signal_number) {
+  struct sigaction current {};
+  return sigaction(signal_number, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_IGN;
+}
+
+// The signals from outside: the list above and the real-time ones, which end the program
+// too by default.
+std::vector<int> OutsideSignals() {
+  std::vector<int> outside(std::begin(kOutsideSignals), std::end(kOutsideSignals));
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    outside.push_back(signal_number);
+  }
+  return outside;
+}
+
 }  // namespace
 
 void SaveTerminalModes() {
   g_have_saved_modes = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
 }
 
-void InstallSignalHandlers(std::string_view reset, std::string_view before_stop) {
+void InstallSignalHandlers(std::string_view reset, std::string_view before_stop, int output) {
   g_reset_length = std::min(reset.size(), sizeof g_reset);
   std::memcpy(g_reset, reset.data(), g_reset_length);
+  g_output = output;
   if (g_wake_pipe[0] < 0 && pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
   }
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    Install(signal_number, OnExitSignal, 0);
+  for (int signal_number : kExitSignals) Install(signal_number, OnExitSignal, 0);
+  for (int signal_number : OutsideSignals()) {
+    // One ignored by whoever started the game (nohup, a shell's trap) stays ignored.
+    if (!IgnoredAtStart(signal_number)) Install(signal_number, OnExitSignal, 0);
   }
   Install(SIGWINCH, OnResize, 0);
   Install(SIGCONT, OnResume, 0);
-  for (int signal_number : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    Install(signal_number, OnCrash, SA_RESETHAND);
-  }
+  for (int signal_number : kCrashSignals) Install(signal_number, OnCrash, SA_RESETHAND);
+  // A write beyond the file size limit fails with EFBIG, to be reported, instead of ending
+  // the program half-way through a file.
+  signal(SIGXFSZ, SIG_IGN);
   WrapCursesStop(before_stop);
 }
 
@@ -124,10 +189,10 @@ int SignalWakeDescriptor() {
   return g_wake_pipe[0];
 }
 
-void DrainSignalWake() {
+void DrainSignalWake(bool readable) {
   // Cleared before the pipe is read: a signal after this sets it again, and its byte, if
   // this read takes it, was written after its flags, which the caller reads next.
-  if (g_woken == 0) return;  // nothing came: no read (the waits ask this often)
+  if (g_woken == 0 && !readable) return;  // nothing came: no read (the waits ask this often)
   g_woken = 0;
   char buffer[64];
   while (g_wake_pipe[0] >= 0 && read(g_wake_pipe[0], buffer, sizeof buffer) > 0) {
@@ -136,6 +201,29 @@ void DrainSignalWake() {
 
 int PendingExitSignal() {
   return g_exit_signal;
+}
+
+int ExitStatusFor(int signal_number) {
+  constexpr int kBreakStatus = 255;
+  if (signal_number == SIGINT) return kBreakStatus;
+  for (int exit_signal : kExitSignals) {
+    if (signal_number == exit_signal) return 128 + signal_number;
+  }
+  return -1;
+}
+
+void EndBySignal(int signal_number) {
+  signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+  _exit(128 + signal_number);  // not reached: each of these signals ends the program
+}
+
+void GiveBackTerminalAtOnce() {
+  RestoreNow();
 }
 
 bool TakeResized() {
@@ -148,6 +236,20 @@ bool TakeResumed() {
   if (g_resumed == 0) return false;
   g_resumed = 0;
   return true;
+}
+
+SignalsBlocked::SignalsBlocked() {
+  sigset_t served;
+  sigemptyset(&served);
+  for (int signal_number : kExitSignals) sigaddset(&served, signal_number);
+  for (int signal_number : OutsideSignals()) sigaddset(&served, signal_number);
+  sigaddset(&served, SIGWINCH);
+  sigaddset(&served, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &served, &saved_);
+}
+
+SignalsBlocked::~SignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace dalvo

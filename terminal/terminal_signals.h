@@ -3,8 +3,17 @@
 // crash, write the prepared reset strings and restore the saved terminal modes before the
 // default action runs. Suspending with Ctrl-Z is left to curses, once the attributes that
 // curses does not know of are off.
+//
+// Every signal whose default action ends the program is caught, so that the terminal is
+// given back first: the break key (SIGINT), SIGTERM, SIGHUP and SIGQUIT end the program with
+// their own exit statuses; the others that may come from outside at any moment (SIGUSR1,
+// SIGALRM, SIGXCPU, SIGPIPE, the real-time signals, ...) end it by the signal itself once
+// the terminal is back, unless they were ignored when the program started; the crashes
+// (SIGSEGV, SIGBUS, SIGTRAP, SIGSYS, ...) are handled at once. SIGXFSZ is ignored: a write
+// beyond the file size limit then fails with EFBIG, which the writer reports.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 namespace dalvo {
@@ -15,18 +24,45 @@ void SaveTerminalModes();
 // Installs the handlers (after curses has installed its own); `reset` is what puts the
 // terminal back (leave the alternate screen, cursor visible, ...), written after a crash;
 // `before_stop` is written before curses' own handling of Ctrl-Z, where curses has one.
-void InstallSignalHandlers(std::string_view reset, std::string_view before_stop);
+// `output` is the terminal's descriptor where `reset` is written.
+void InstallSignalHandlers(std::string_view reset, std::string_view before_stop, int output);
 
 // The descriptor that becomes readable when a signal has arrived.
 int SignalWakeDescriptor();
-// Empties the wake pipe; the flags below keep what happened.
-void DrainSignalWake();
+// Empties the wake pipe; the flags below keep what happened. Where a wait has just found the
+// pipe readable (`readable`), it is read in any case: a byte written after the last empty
+// read must not keep every later wait from blocking.
+void DrainSignalWake(bool readable = false);
 
-// The first of SIGINT, SIGTERM, SIGHUP, SIGQUIT that arrived, or 0.
+// The first signal that ends the program that arrived, or 0.
 int PendingExitSignal();
+// The exit status for `signal_number`, or -1 for one that ends the program by itself
+// (EndBySignal).
+int ExitStatusFor(int signal_number);
+// Ends the program by `signal_number`'s default action, as if the signal had not been caught.
+[[noreturn]] void EndBySignal(int signal_number);
+// Writes the reset strings, waiting 40 ms at most for a terminal that takes no output, and
+// restores the saved terminal modes without waiting for the output to drain: for a
+// terminal whose output does not flow.
+void GiveBackTerminalAtOnce();
+
 // Whether the window size changed, or the program was resumed after a stop, since the last
 // call (each call clears its flag).
 bool TakeResized();
 bool TakeResumed();
+
+// While it lives, this thread takes none of the signals that the handlers serve, nor any
+// thread started meanwhile keeps them: each signal then goes to the game's own thread, and
+// interrupts the blocking call it may be in.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;  // the thread's signal mask before
+};
 
 }  // namespace dalvo

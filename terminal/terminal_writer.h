@@ -79,11 +79,15 @@ class TerminalWriter {
     int end_column = 0;
     bool surround_known = false;  // the cells around it are known to show `surround_`
     std::array<Visible, kScreenCells> want;
-    std::array<std::optional<Visible>, kScreenCells> have;  // none => unknown
+    // The cell may not show what it should (it differs, or what it shows is unknown). Set for
+    // every cell by Update, so left uninitialised here: a pass costs no clearing.
+    std::array<bool, kScreenCells> changed;
     std::array<bool, kScreenRows> same_row{};  // the row is unchanged: it needs nothing
     std::size_t glyph_cells = 0;               // cells of the screen that are no blank
-    std::optional<Visible> uniform;            // set => every cell shows it, whatever `have` says
-    std::array<bool, kScreenCells> need{};     // the cell is drawn (MarkNeeds)
+    std::optional<Visible> uniform;  // set => every cell shows it, whatever `changed` says
+    // The cell shows a bold glyph, or may (unknown), where it changed. Set with `changed`.
+    std::array<bool, kScreenCells> was_bold;
+    std::array<bool, kScreenCells> need;  // the cell is drawn (MarkNeeds)
   };
 
   const CellLook& CellLookOf(const Cell& cell) const {
@@ -118,11 +122,11 @@ class TerminalWriter {
   bool NeedsDrawing(const Pass& pass, int row, int column) const {
     return pass.need[row * kScreenColumns + column];
   }
-  // Which cells the pass draws: those that differ from what the terminal shows (or, on a
-  // uniform terminal, from the uniform blank) and, where bold is drawn, every cell of a run of
-  // bold glyphs one of whose cells is drawn, and the cell after a bold glyph drawn or
-  // replaced. So the pixels that a bold glyph draws into the next cell are always those of a
-  // full repaint: covered where the next cell is drawn after it, kept within a run.
+  // Which cells the pass draws: those that changed (or, on a uniform terminal, differ from
+  // the uniform blank) and, where bold is drawn, every cell of a run of bold glyphs one of
+  // whose cells is drawn, and the cell after a bold glyph drawn or replaced. So the pixels
+  // that a bold glyph draws into the next cell are always those of a full repaint: covered
+  // where the next cell is drawn after it, kept within a run.
   void MarkNeeds(Pass& pass) const;
   void DrawRows(const Pass& pass, int end_row);
   bool DrawWithErasedBottom(const Pass& pass);

@@ -39,13 +39,20 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
                                     &before->At(1, row + 1));
     for (int column = 0; column < kScreenColumns; ++column) {
       const int index = row * kScreenColumns + column;
-      pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
-      pass.glyph_cells += !OnlyBackgroundShows(pass.want[index]);
-      if (pass.same_row[row]) continue;
-      if (blanked_) {
-        pass.have[index] = blanked_;
+      const Visible& want = pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
+      pass.glyph_cells += !OnlyBackgroundShows(want);
+      pass.was_bold[index] = false;
+      if (pass.same_row[row]) {
+        pass.changed[index] = false;
+      } else if (blanked_) {
+        pass.changed[index] = want != *blanked_;
       } else if (before != nullptr) {
-        pass.have[index] = VisibleOf(before->At(column + 1, row + 1));
+        const Visible was = VisibleOf(before->At(column + 1, row + 1));
+        pass.changed[index] = want != was;
+        pass.was_bold[index] = uses_bold_ && BoldGlyph(was);
+      } else {
+        pass.changed[index] = true;
+        pass.was_bold[index] = uses_bold_;
       }
     }
   }
@@ -96,16 +103,12 @@ void TerminalWriter::FinishUpdate(const Pass& pass) {
 
 void TerminalWriter::MarkNeeds(Pass& pass) const {
   for (int row = 0; row < kScreenRows; ++row) {
-    bool* need = &pass.need[row * kScreenColumns];
-    const Visible* want = &pass.want[row * kScreenColumns];
-    const std::optional<Visible>* have = &pass.have[row * kScreenColumns];
+    const int first = row * kScreenColumns;
+    bool* need = &pass.need[first];
+    const Visible* want = &pass.want[first];
     bool any = false;
     for (int column = 0; column < kScreenColumns; ++column) {
-      if (pass.uniform) {
-        need[column] = want[column] != *pass.uniform;
-      } else {
-        need[column] = !pass.same_row[row] && (!have[column] || *have[column] != want[column]);
-      }
+      need[column] = pass.uniform ? want[column] != *pass.uniform : pass.changed[first + column];
       any = any || need[column];
     }
     if (!uses_bold_ || !any) continue;
@@ -115,7 +118,7 @@ void TerminalWriter::MarkNeeds(Pass& pass) const {
     }
     // ... and the cell after a bold glyph after it, whatever was bold there before.
     for (int column = 0; column + 1 < kScreenColumns; ++column) {
-      const bool was_bold = !pass.uniform && (!have[column] || BoldGlyph(*have[column]));
+      const bool was_bold = !pass.uniform && pass.was_bold[first + column];
       if (need[column] && (BoldGlyph(want[column]) || was_bold)) need[column + 1] = true;
     }
   }

@@ -1,5 +1,5 @@
 // What the dice tests share: the expected picture of each face, reading the faces back from
-// the screen, and setting or reading a player's five dice in one go.
+// the screen, and reading a player's five dice in one go (support/test_game.h sets them).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "console/screen.h"
 #include "state/game_state.h"
+#include "support/test_game.h"
 
 namespace dalvo {
 
@@ -68,10 +69,6 @@ inline Faces FacesShown(const Screen& screen, int base_row) {
   return faces;
 }
 
-inline void SetDice(GameState& state, int player, const Faces& faces) {
-  for (int die = 1; die <= kDice; ++die) state.Dice[die][player] = faces[die];
-}
-
 inline Faces DiceOf(const GameState& state, int player) {
   Faces faces;
   for (int die = 1; die <= kDice; ++die) faces[die] = state.Dice[die][player];
@@ -81,7 +78,7 @@ inline Faces DiceOf(const GameState& state, int player) {
 // Distinct values in every other player's dice, so that a stray write shows.
 inline void FillOtherPlayers(GameState& state, int current) {
   for (int player = 1; player <= kPlayers; ++player) {
-    if (player != current) SetDice(state, player, {player, 6, player, 5, player});
+    if (player != current) testing::SetDice(state, player, {player, 6, player, 5, player});
   }
 }
 

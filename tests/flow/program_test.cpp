@@ -64,7 +64,12 @@ TEST(WholeGame, OnePlayerPlaysAllTurnsAndTheTotalIsSaved) {
   Autoplayer player(t, AutoplayerOptions{.players = 1, .seed = 5});
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(RunProgram(t.game, 0), 0) << player.Confusion();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+  // The delays advance the virtual clock at once: the game takes far less real time than it
+  // plays, however loaded the machine.
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, t.device.Elapsed() / 4)
+      << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms for "
+      << t.device.Elapsed().count() << " ms played";
   ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
   const GameState& final_state = player.FinalStates().front();
   ExpectFinishedCards(final_state, 1);

@@ -14,13 +14,8 @@ namespace {
 
 using testing::RowText;
 using testing::ScreenDump;
+using testing::SetCell;
 using testing::TestGame;
-
-void SetCell(GameState& state, int column, int row, int points) {
-  const int cell = CellIndex(column, row);
-  state.ScoreGrid[1][cell] = static_cast<Integer>(points);
-  state.CellUsed[1][cell] = true;
-}
 
 // Screen rows 1-25, columns 31-80 with trailing blanks dropped.
 std::vector<std::string> CardLines(const Screen& screen) {
@@ -69,15 +64,15 @@ const std::vector<std::string> kExampleCard = {
 
 TEST(ScoreCard, DrawsTheExampleCardExactly) {
   TestGame t;
-  SetCell(t.state, 1, Ones, 3);
-  SetCell(t.state, 1, Twos, 0);
-  SetCell(t.state, 1, Sixes, 24);
-  SetCell(t.state, 1, FullHouse, 25);
-  SetCell(t.state, 1, FiveOfAKind, 50);
-  SetCell(t.state, 2, Twos, 8);
-  SetCell(t.state, 2, Chance, 23);
-  SetCell(t.state, 3, LargeStraight, 40);
-  SetCell(t.state, 3, FiveOfAKind, 150);
+  SetCell(t.state, 1, 1, Ones, 3);
+  SetCell(t.state, 1, 1, Twos, 0);
+  SetCell(t.state, 1, 1, Sixes, 24);
+  SetCell(t.state, 1, 1, FullHouse, 25);
+  SetCell(t.state, 1, 1, FiveOfAKind, 50);
+  SetCell(t.state, 1, 2, Twos, 8);
+  SetCell(t.state, 1, 2, Chance, 23);
+  SetCell(t.state, 1, 3, LargeStraight, 40);
+  SetCell(t.state, 1, 3, FiveOfAKind, 150);
   Draw(t);
   EXPECT_EQ(CardLines(t.screen()), kExampleCard) << ScreenDump(t.screen());
   EXPECT_EQ(GrandTotal(t.state, 1), 734);
@@ -142,7 +137,7 @@ TEST(ScoreCard, EmptyCardShowsOnlyItsFrame) {
 // Used cells holding 0 show "0" at the field's end; the totals of such a column stay blank.
 TEST(ScoreCard, UsedZeroCellsShowZeroButZeroTotalsStayBlank) {
   TestGame t;
-  for (int row = Ones; row <= Chance; ++row) SetCell(t.state, 3, row, 0);
+  for (int row = Ones; row <= Chance; ++row) SetCell(t.state, 1, 3, row, 0);
   Draw(t);
   for (int row = Ones; row <= Chance; ++row) {
     const int screen_row = row <= Sixes ? 3 + row : 7 + row;
@@ -158,12 +153,12 @@ TEST(ScoreCard, UsedZeroCellsShowZeroButZeroTotalsStayBlank) {
 TEST(ScoreCard, WideValuesPushTheirLineRight) {
   TestGame t;
   const int column_one[] = {5, 10, 15, 20, 25, 30};  // 105, with the bonus
-  for (int row = Ones; row <= Sixes; ++row) SetCell(t.state, 1, row, column_one[row - 1]);
-  SetCell(t.state, 2, Ones, 3);
-  SetCell(t.state, 3, Fours, 20);
-  SetCell(t.state, 3, Fives, 25);
-  SetCell(t.state, 3, Sixes, 30);  // 75, with the bonus
-  SetCell(t.state, 3, FiveOfAKind, 350);
+  for (int row = Ones; row <= Sixes; ++row) SetCell(t.state, 1, 1, row, column_one[row - 1]);
+  SetCell(t.state, 1, 2, Ones, 3);
+  SetCell(t.state, 1, 3, Fours, 20);
+  SetCell(t.state, 1, 3, Fives, 25);
+  SetCell(t.state, 1, 3, Sixes, 30);  // 75, with the bonus
+  SetCell(t.state, 1, 3, FiveOfAKind, 350);
   Draw(t);
   // Combined: 105 + 35 = 140; 2 x 3 = 6; 3 x (75 + 35 + 350) = 1380; together 1526.
   EXPECT_EQ(RowText(t.screen(), 11, 40, 35), "Top Total.   105  -     3  -    75 ");

@@ -15,13 +15,8 @@ namespace {
 using testing::RowText;
 using testing::TestGame;
 
-using Roll = std::array<int, kDice>;
-
-void SetDice(GameState& state, const Roll& roll) {
-  for (int die = 1; die <= kDice; ++die) {
-    state.Dice[die][state.CurrentPlayer] = static_cast<Integer>(roll[die - 1]);
-  }
-}
+using testing::SetDice;
+using Roll = Faces;
 
 void Place(Game& game, int cell) {
   game.state.CursorCell = static_cast<Integer>(cell);
@@ -61,8 +56,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 const Before kUsedZero{true, 0, false};
 const Before kWildOpen{false, 0, true};
 const Before kWildUsedZero{true, 0, true};
-constexpr Roll kFiveSixes{6, 6, 6, 6, 6};
-constexpr Roll kFiveFours{4, 4, 4, 4, 4};
+const Roll kFiveSixes{6, 6, 6, 6, 6};
+const Roll kFiveFours{4, 4, 4, 4, 4};
 
 const Case kCases[] = {
     // Open cells and their ordinary rules.
@@ -163,7 +158,7 @@ TEST_P(RowRules, SameOutcomeInEveryColumn) {
     TestGame t;
     t.state.BaseRow = 8;
     const int cell = CellIndex(column, c.row);
-    SetDice(t.state, c.roll);
+    SetDice(t.state, t.state.CurrentPlayer, c.roll);
     t.state.CellUsed[1][cell] = c.before.used;
     t.state.ScoreGrid[1][cell] = static_cast<Integer>(c.before.held);
     t.state.WildcardPending = c.before.wildcard;
@@ -188,12 +183,12 @@ TEST(FiveOfAKind, GrowsByHundredAndTheWildcardGoesElsewhere) {
   TestGame t;
   t.state.BaseRow = 8;
   const int five_kind = CellIndex(2, FiveOfAKind);
-  SetDice(t.state, {3, 3, 3, 3, 3});
+  SetDice(t.state, t.state.CurrentPlayer, {3, 3, 3, 3, 3});
   Place(t.game, five_kind);
   EXPECT_EQ(t.state.ScoreGrid[1][five_kind], 50);
   EXPECT_FALSE(t.state.WildcardPending);
 
-  SetDice(t.state, kFiveSixes);
+  SetDice(t.state, t.state.CurrentPlayer, kFiveSixes);
   Place(t.game, five_kind);
   EXPECT_EQ(t.state.ScoreGrid[1][five_kind], 150);
   EXPECT_TRUE(t.state.WildcardPending);
@@ -202,7 +197,7 @@ TEST(FiveOfAKind, GrowsByHundredAndTheWildcardGoesElsewhere) {
   EXPECT_EQ(t.state.ScoreGrid[1][CellIndex(1, Sixes)], 30);
   EXPECT_FALSE(t.state.WildcardPending);
 
-  SetDice(t.state, {1, 1, 1, 1, 1});
+  SetDice(t.state, t.state.CurrentPlayer, {1, 1, 1, 1, 1});
   Place(t.game, five_kind);
   EXPECT_EQ(t.state.ScoreGrid[1][five_kind], 250);
 }
@@ -219,7 +214,7 @@ TEST(Refusal, OnlyTheUsedZeroFiveKindCellSkipsTheRedraw) {
     t.state.ScoreGrid[1][cell] = static_cast<Integer>(held);
     t.state.CellUsed[1][CellIndex(1, Chance)] = true;
     t.state.ScoreGrid[1][CellIndex(1, Chance)] = 20;  // not yet in the totals
-    SetDice(t.state, held == 0 ? kFiveSixes : Roll{1, 2, 3, 4, 6});
+    SetDice(t.state, t.state.CurrentPlayer, held == 0 ? kFiveSixes : Roll{1, 2, 3, 4, 6});
     Place(t.game, cell);
     EXPECT_TRUE(t.state.PlacementRejected);
     EXPECT_EQ(t.state.ScoreGrid[1][cell], held);
@@ -246,7 +241,7 @@ TEST(Wildcard, LapsesWhenNoCellCouldTakeIt) {
   TestGame t;
   t.state.BaseRow = 8;
   FillCardLeavingOnlyFiveKindCellsOpen(t.state);
-  SetDice(t.state, kFiveSixes);
+  SetDice(t.state, t.state.CurrentPlayer, kFiveSixes);
   Place(t.game, CellIndex(1, FiveOfAKind));
   EXPECT_FALSE(t.state.PlacementRejected);
   EXPECT_EQ(t.state.ScoreGrid[1][CellIndex(1, FiveOfAKind)], 150);
@@ -272,7 +267,7 @@ TEST(Wildcard, StaysPendingWhileOneCellCouldTakeIt) {
     FillCardLeavingOnlyFiveKindCellsOpen(t.state);
     t.state.CellUsed[1][opening.cell] = opening.used;
     t.state.ScoreGrid[1][opening.cell] = 0;
-    SetDice(t.state, kFiveSixes);
+    SetDice(t.state, t.state.CurrentPlayer, kFiveSixes);
     Place(t.game, CellIndex(1, FiveOfAKind));
     EXPECT_TRUE(t.state.WildcardPending);
   }

@@ -10,13 +10,8 @@
 namespace dalvo {
 namespace {
 
+using testing::SetCell;
 using testing::TestGame;
-
-void SetCell(GameState& state, int player, int column, int row, int points) {
-  const int cell = CellIndex(column, row);
-  state.ScoreGrid[player][cell] = static_cast<Integer>(points);
-  state.CellUsed[player][cell] = true;
-}
 
 // Top rows adding up to `top` (Sixes takes what the others leave) and one Chance cell.
 void SetColumn(GameState& state, int column, int top, int chance) {

@@ -59,10 +59,15 @@ class SoundOutputTest : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
+  // A run of the clicking helper, with how long its exit took once its output was out.
+  struct Clicked : ChildResult {
+    double exit_ms = 0;
+  };
+
   // Runs the clicking helper with `config` as ALSA's whole configuration, plus `settings`, in
   // an environment without the caller's sound and SSH settings.
-  ChildResult Run(const std::string& config, std::vector<std::string> settings,
-                  const char* mode = "exit") {
+  Clicked Run(const std::string& config, std::vector<std::string> settings,
+              const char* mode = "exit") {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string_view text(*entry);
@@ -73,18 +78,38 @@ class SoundOutputTest : public ::testing::Test {
     }
     environment.push_back("ALSA_CONFIG_PATH=" + (dir_ / config).string());
     environment.insert(environment.end(), settings.begin(), settings.end());
-    return testing::RunToEnd({DALVO_SOUND_CLICKS, std::to_string(kClicks), mode},
-                             testing::InEnvironment(environment));
+    testing::ChildProcess helper({DALVO_SOUND_CLICKS, std::to_string(kClicks), mode},
+                                 testing::InEnvironment(environment));
+    // Its output comes at once, just before the exit, and ends with the speaker's line.
+    std::string output;
+    while (const std::optional<char> byte = helper.ReadByte()) {
+      output += *byte;
+      const std::size_t last = output.rfind("speaker ");
+      if (output.back() == '\n' && last != std::string::npos &&
+          (last == 0 || output[last - 1] == '\n')) {
+        break;
+      }
+    }
+    const auto out = std::chrono::steady_clock::now();
+    Clicked clicked;
+    static_cast<ChildResult&>(clicked) = helper.Finish();
+    clicked.exit_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - out).count();
+    clicked.output = output + clicked.output;
+    return clicked;
   }
 
-  // The run ended normally, printed nothing on standard error, and sound slowed none of it.
-  static void ExpectUndisturbed(const ChildResult& outcome) {
+  // The run ended normally, printed nothing on standard error, and sound slowed none of it:
+  // the speaker's calls took a small part of the clicks' time, and the exit was prompt. (The
+  // helper's own sleeps and its start wait for the processor on a loaded machine.)
+  static void ExpectUndisturbed(const Clicked& outcome) {
     ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
-    const double clicks_ms = std::atof(outcome.output.c_str()) / 1000.0;
-    EXPECT_NEAR(clicks_ms, kClicks * kClickMs, 0.1 * kClicks * kClickMs);
-    // 300 ms of waiting for the device, the clicks, then a prompt exit.
-    EXPECT_LT(outcome.took.count() - 300 - clicks_ms, 500) << "the exit was held up";
+    const std::size_t at = outcome.output.rfind("speaker ");
+    ASSERT_NE(at, std::string::npos) << outcome.output;
+    const double speaker_ms = std::atof(outcome.output.c_str() + at + 8) / 1000.0;
+    EXPECT_LT(speaker_ms, 0.1 * kClicks * kClickMs) << "the speaker held the clicks up";
+    EXPECT_LT(outcome.exit_ms, 500) << "the exit was held up";
     // Waits block: the sound thread sleeps between its writes, whatever the device.
     EXPECT_LT(outcome.cpu.count(), outcome.took.count() / 5) << "the process kept busy";
   }
@@ -143,9 +168,9 @@ class SoundOutputTest : public ::testing::Test {
   // Runs the helper until its capture matches its calls, at most three times: a machine loaded
   // by other tests may starve the sound thread (which then drops the overdue sound) or the
   // helper between its time stamp and its call.
-  ChildResult RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
-                                     std::string& mismatch) {
-    ChildResult outcome;
+  Clicked RunUntilTheClicksMatch(const std::vector<std::string>& settings, const char* mode,
+                                 std::string& mismatch) {
+    Clicked outcome;
     for (int attempt = 0; attempt < 3; ++attempt) {
       fs::remove(capture_);
       outcome = Run("capture.conf", settings, mode);
@@ -164,25 +189,32 @@ TEST_F(SoundOutputTest, ThrowSoundsEveryClickWhetherTheSpeakerIsDestroyedOrNot) 
   for (const char* mode : {"exit", "destroy", "unhinted"}) {
     SCOPED_TRACE(mode);
     std::string mismatch;
-    const ChildResult outcome = RunUntilTheClicksMatch({}, mode, mismatch);
+    const Clicked outcome = RunUntilTheClicksMatch({}, mode, mismatch);
     ExpectUndisturbed(outcome);
     EXPECT_EQ(mismatch, "");
   }
 }
 
 // Between throws the sound thread sleeps: a second of silence costs it no wake-up (the
-// helper's own sleep is the one counted), and the next throw still sounds every click.
+// helper's own sleep is the one counted), and the next throw still sounds every click (at
+// most three runs, as a loaded machine may starve the sound thread, which then drops the
+// overdue click).
 TEST_F(SoundOutputTest, RestsBetweenThrows) {
-  const ChildResult outcome = Run("capture.conf", {}, "rest");
-  ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.errors;
-  const std::size_t at = outcome.output.find("rest ");
-  ASSERT_NE(at, std::string::npos) << outcome.output;
-  long long cpu = -1;
-  long wakeups = -1;
-  std::istringstream(outcome.output.substr(at + 5)) >> cpu >> wakeups;
-  EXPECT_LE(wakeups, 2);
-  EXPECT_LT(cpu, 1000);
-  EXPECT_EQ(SoundRuns(Captured()).size(), 2u * kClicks);
+  std::size_t clicks = 0;
+  for (int attempt = 0; attempt < 3 && clicks != 2u * kClicks; ++attempt) {
+    fs::remove(capture_);
+    const Clicked outcome = Run("capture.conf", {}, "rest");
+    ASSERT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) << outcome.errors;
+    const std::size_t at = outcome.output.find("rest ");
+    ASSERT_NE(at, std::string::npos) << outcome.output;
+    long long cpu = -1;
+    long wakeups = -1;
+    std::istringstream(outcome.output.substr(at + 5)) >> cpu >> wakeups;
+    EXPECT_LE(wakeups, 2);
+    EXPECT_LT(cpu, 1000);
+    clicks = SoundRuns(Captured()).size();
+  }
+  EXPECT_EQ(clicks, 2u * kClicks);
 }
 
 TEST_F(SoundOutputTest, NoDeviceKeepsSilentAndQuiet) {
@@ -204,7 +236,7 @@ TEST_F(SoundOutputTest, SettingsChooseWhetherToPlay) {
     SCOPED_TRACE(::testing::PrintToString(c.settings));
     if (c.plays) {
       std::string mismatch;
-      const ChildResult outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
+      const Clicked outcome = RunUntilTheClicksMatch(c.settings, "exit", mismatch);
       ExpectUndisturbed(outcome);
       EXPECT_EQ(mismatch, "");
     } else {

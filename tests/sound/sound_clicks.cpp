@@ -8,6 +8,8 @@
 // comes before its end; with `unhinted` none does. With `rest` the clicks are followed by 1.1 s of
 // silence and COUNT clicks more, and a last line gives the processor time (in microseconds) and the
 // times any thread was put on a processor, in the silence's last second, as "rest CPU WAKE-UPS".
+// The last line, "speaker MICROSECONDS", is the time spent in the speaker's calls; all output
+// is flushed before the exit, so the test times the exit from its arrival.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -35,18 +37,24 @@ int main(int argc, char** argv) {
   std::vector<Clock::time_point> calls;
   calls.reserve(2 * static_cast<std::size_t>(count));
   const auto start = Clock::now();
+  Clock::duration in_speaker{};
+  const auto timed = [&](const auto& call) {
+    const auto before = Clock::now();
+    call();
+    in_speaker += Clock::now() - before;
+  };
   const auto sleep = [&](Clock::duration length) {
     const auto until = Clock::now() + length;
-    if (hinted) speaker->QuietUntil(until);
+    if (hinted) timed([&] { speaker->QuietUntil(until); });
     std::this_thread::sleep_until(until);
   };
   const auto throw_dice = [&] {
     for (int click = 0; click < count; ++click) {
       calls.push_back(Clock::now());
-      speaker->ToneOn(400);
+      timed([&] { speaker->ToneOn(400); });
       sleep(2ms);
       calls.push_back(Clock::now());
-      speaker->ToneOff();
+      timed([&] { speaker->ToneOff(); });
       sleep(50ms);
     }
   };
@@ -81,6 +89,9 @@ int main(int argc, char** argv) {
     std::printf("%lld %lld\n", micros(calls[i]), micros(calls[i + 1]));
   }
   if (rest) std::printf("rest %lld %ld\n", rest_cpu, rest_wakeups);
+  std::printf("speaker %lld\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::microseconds>(in_speaker).count()));
   std::fflush(stdout);
   if (destroy) speaker.reset();
   std::exit(0);

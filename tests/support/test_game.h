@@ -16,6 +16,18 @@ std::string RowText(const Screen& screen, int row, int column = 1, int length = 
 // The whole screen as 25 lines of 80 characters, for failure messages.
 std::string ScreenDump(const Screen& screen);
 
+// A player's five dice set in one go.
+inline void SetDice(GameState& state, int player, const Faces& faces) {
+  for (int die = 1; die <= kDice; ++die) state.Dice[die][player] = faces[die];
+}
+
+// A player's cell of the card at `column`, `row` filled with `points`.
+inline void SetCell(GameState& state, int player, int column, int row, int points) {
+  const int cell = CellIndex(column, row);
+  state.ScoreGrid[player][cell] = static_cast<Integer>(points);
+  state.CellUsed[player][cell] = true;
+}
+
 // A column's combined total as a player adds it up from the cells: the thirteen cells, 35
 // more when the six top rows reach 63, times the column's multiplier.
 int CombinedTotalFromCells(const GameState& state, int player, int column);

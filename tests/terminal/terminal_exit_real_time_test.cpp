@@ -22,14 +22,13 @@ std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::st
   return std::make_unique<TmuxPane>(Wrapped(ProgramCommand(program, args, term, "C.UTF-8")));
 }
 
-// Sends Ctrl-C; the program must have ended with 255, within `limit`.
+// Sends Ctrl-C; the program must have ended with 255, within `limit` of the signal's
+// delivery.
 void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
-  const auto start = std::chrono::steady_clock::now();
-  pane.SendKeys({"C-c"});
-  const std::optional<int> status = pane.AwaitWrappedExit();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(status, 255);
-  EXPECT_LT(took, limit) << std::chrono::duration_cast<Millis>(took).count() << " ms";
+  const auto took = pane.TimeToEnd([&](pid_t, pid_t) { pane.SendKeys({"C-c"}); });
+  ASSERT_TRUE(took.has_value()) << "still running" << pane.Dump();
+  EXPECT_EQ(pane.AwaitWrappedExit(), 255);
+  EXPECT_LT(*took, limit) << took->count() << " us";
   EXPECT_EQ(pane.NotRestored(), "");
 }
 
@@ -46,21 +45,20 @@ TEST(TerminalExitTest, BreakKeyInAKeyAvailableLoopEndsAtOnce) {
 }
 
 TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
-  const struct {
-    int signal_number;
-    int status;  // as the shell reports it
-  } cases[] = {
-      {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},   {SIGQUIT, 128 + SIGQUIT},
-      {SIGSEGV, 128 + SIGSEGV}, {SIGABRT, 128 + SIGABRT}, {SIGBUS, 128 + SIGBUS},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(strsignal(c.signal_number));
+  // Every signal whose default action ends the program: the exit signals, crashes, and
+  // those that only come from outside (a timer, a processor time limit, another program).
+  // The shell reports each as 128 + the signal.
+  const int signals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS, SIGUSR1,
+                         SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM, SIGXCPU, SIGSYS, SIGTRAP,
+                         SIGPIPE, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
+  for (const int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
     for (const char* term : {"xterm-256color", "linux"}) {
       SCOPED_TRACE(term);
       auto pane = StartWrapped(GameBinary(), "", term);
       ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
-      ASSERT_EQ(kill(pane->ChildPid(), c.signal_number), 0);
-      EXPECT_EQ(pane->AwaitWrappedExit(), c.status);
+      ASSERT_EQ(kill(pane->ChildPid(), signal_number), 0);
+      EXPECT_EQ(pane->AwaitWrappedExit(), 128 + signal_number);
       EXPECT_EQ(pane->NotRestored(), "");
     }
   }

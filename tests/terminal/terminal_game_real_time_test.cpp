@@ -169,10 +169,10 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   EXPECT_LE(after_menu - at_menu, 2);
 
   // The break key at a key wait ends the program at once.
-  const auto start = std::chrono::steady_clock::now();
-  pane->SendKeys({"C-c"});
+  const auto took = pane->TimeToEnd([&](pid_t, pid_t) { pane->SendKeys({"C-c"}); });
+  ASSERT_TRUE(took.has_value()) << "still running" << pane->Dump();
   EXPECT_EQ(pane->AwaitWrappedExit(), 255);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, Millis(100));
+  EXPECT_LT(*took, Millis(100)) << took->count() << " us";
   EXPECT_EQ(pane->NotRestored(), "");
 }
 

@@ -1,6 +1,7 @@
 // Keys typed into a real terminal (tmux) reach the program as game key codes: the probe
 // program reads them through the terminal device and shows their codes on row 22.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
 #include <functional>
@@ -177,20 +178,23 @@ long Latency(TmuxPane& pane, const std::string& key, const std::string& codes) {
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
 }
 
-// ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY.
+// ESC is told from the start of a key's sequence after 25 ms, or after the user's ESCDELAY:
+// each beside a plain key's latency (the same path through tmux, measured just before).
 TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) {
   auto pane = StartProbe("keys", "xterm", "C.UTF-8");
   // The fastest of a few tries: a loaded machine may delay any one of them.
-  long fastest = 1000;
-  for (int attempt = 0; attempt < 5 && fastest >= 50; ++attempt) {
+  long fastest = 1000, plain = 1000;
+  for (int attempt = 0; attempt < 5 && fastest - plain >= 50; ++attempt) {
+    plain = std::min(plain, Latency(*pane, "a", "97"));
     fastest = std::min(fastest, Latency(*pane, "Escape", "27"));
   }
-  EXPECT_LT(fastest, 50);
+  EXPECT_LT(fastest - plain, 50) << fastest << " ms, a plain key " << plain << " ms";
 
   auto slow = StartProbe("keys", "xterm", "C.UTF-8", "400");
+  const long slow_plain = Latency(*slow, "a", "97");
   const long honoured = Latency(*slow, "Escape", "27");
   EXPECT_GE(honoured, 380);
-  EXPECT_LT(honoured, 1000);
+  EXPECT_LT(honoured - slow_plain, 1000) << honoured << " ms, a plain key " << slow_plain << " ms";
 }
 
 // After Ctrl-Z and fg the terminal is back in keypad mode, and the first arrow in either
@@ -233,10 +237,45 @@ TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder)
   })) << KeysLine(pane.Grid());
 }
 
+struct Lateness {
+  long median = -1;  // microseconds
+  long last = -1;
+};
+
+// The probe's delays (2, 20 and 200 ms five times each, then 500 of 2 ms), slept here to
+// absolute deadlines on one beat, as the game sleeps: how late this machine wakes a sleeper
+// at this moment.
+Lateness ReferenceDelays() {
+  std::vector<int> delays;
+  for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
+  delays.insert(delays.end(), 500, 2);
+  std::vector<long> lateness;
+  timespec beat{};
+  clock_gettime(CLOCK_MONOTONIC, &beat);
+  const auto nanos = [](const timespec& time) {
+    return time.tv_sec * 1'000'000'000L + time.tv_nsec;
+  };
+  for (int delay : delays) {
+    beat.tv_nsec += delay * 1'000'000L;
+    beat.tv_sec += beat.tv_nsec / 1'000'000'000L;
+    beat.tv_nsec %= 1'000'000'000L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &beat, nullptr) == EINTR) {
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    lateness.push_back((nanos(now) - nanos(beat)) / 1000);
+  }
+  const long last = lateness.back();
+  std::sort(lateness.begin(), lateness.end());
+  return {lateness[lateness.size() / 2], last};
+}
+
 // Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
-// 2 ms with drawing between them (the beat is the sum of the delays).
+// 2 ms with drawing between them (the beat is the sum of the delays): as late as the same
+// delays slept in this process at the same moment, by up to 2 ms (5 ms for the last).
 TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
+  const Lateness reference = ReferenceDelays();
   ASSERT_TRUE(pane.AwaitText(24, 1, "timed", Millis(8000))) << GridDump(pane.Grid());
   const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
   std::istringstream line(text);
@@ -244,10 +283,12 @@ TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   long earliest = -1, median = -1, last = -1;
   line >> label >> earliest >> median >> last;
   ASSERT_EQ(label, "delays:") << text;
-  EXPECT_GE(earliest, 0) << text;
-  EXPECT_LT(median, 2000) << text;
-  EXPECT_GE(last, 0) << text;
-  EXPECT_LT(last, 5000) << text;
+  const std::string beside = text + "; slept here: median " + std::to_string(reference.median) +
+                             ", last " + std::to_string(reference.last);
+  EXPECT_GE(earliest, 0) << beside;
+  EXPECT_LT(median, reference.median + 2000) << beside;
+  EXPECT_GE(last, 0) << beside;
+  EXPECT_LT(last, reference.last + 5000) << beside;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "terminal/terminal_pane.h"
 
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,13 @@ extern char** environ;
 namespace dalvo::testing {
 
 namespace {
+
+// The witnesses that Wrapped() starts beside the program, and their /proc comm.
+constexpr const char* kIdleWitness = "sleep 1000";
+constexpr const char* kBusyWitness = "dd if=/dev/zero of=/dev/null bs=64k";
+bool IsWitnessName(const std::string& name) {
+  return name == "sleep" || name == "dd";
+}
 
 std::string FreshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-pane-XXXXXX").string();
@@ -64,9 +73,12 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
          " " + ShellQuote(program) + (args.empty() ? "" : " " + args);
 }
 
-std::string Wrapped(const std::string& command) {
-  return "ulimit -c 0; trap : INT; stty -g > before; " + command +
-         "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
+std::string Wrapped(const std::string& command, Witness witness) {
+  // Started in the background, the witness would ignore SIGINT (sh does so without job
+  // control), so env gives it back its default.
+  return "ulimit -c 0; trap : INT; stty -g > before; env --default-signal=INT " +
+         std::string(witness == Witness::kBusy ? kBusyWitness : kIdleWitness) + " 2> /dev/null & " +
+         command + "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
 }
 
 TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex* turn)
@@ -133,12 +145,68 @@ pid_t TmuxPane::PanePid() {
   return static_cast<pid_t>(std::atoi(Format("#{pane_pid}").c_str()));
 }
 
+namespace {
+
+std::vector<pid_t> Children(pid_t parent) {
+  std::ifstream file("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                     "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; file >> child;) children.push_back(child);
+  return children;
+}
+
+bool IsWitness(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  return std::getline(file, name) && IsWitnessName(name);
+}
+
+// A descriptor that polls readable once `pid` has ended; -1 when it has already gone.
+int OpenProcess(pid_t pid) {
+  return pid > 0 ? static_cast<int>(syscall(SYS_pidfd_open, pid, 0)) : -1;
+}
+
+}  // namespace
+
 pid_t TmuxPane::ChildPid() {
   const pid_t pane = PanePid();
-  std::ifstream children("/proc/" + std::to_string(pane) + "/task/" + std::to_string(pane) +
-                         "/children");
-  pid_t child = 0;
-  return children >> child ? child : pane;
+  for (pid_t child : Children(pane)) {
+    if (!IsWitness(child)) return child;
+  }
+  return pane;
+}
+
+std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(
+    const std::function<void(pid_t, pid_t)>& send, Millis timeout) {
+  using Clock = std::chrono::steady_clock;
+  const pid_t program = ChildPid();
+  pid_t witness = 0;
+  for (pid_t child : Children(PanePid())) {
+    if (IsWitness(child)) witness = child;
+  }
+  pollfd ends[2] = {{OpenProcess(program), POLLIN, 0}, {OpenProcess(witness), POLLIN, 0}};
+  const Clock::time_point sent = Clock::now();
+  send(program, witness);
+  // Until the witness ends, the ending is taken to have reached the program when it was sent.
+  Clock::time_point reached = sent;
+  std::optional<Clock::time_point> ended;
+  const Clock::time_point deadline = sent + timeout;
+  while (!ended && ends[0].fd >= 0 && Clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<Millis>(deadline - Clock::now()).count();
+    if (poll(ends, 2, static_cast<int>(left) + 1) < 0) break;
+    const Clock::time_point now = Clock::now();
+    if (ends[1].revents != 0) {
+      reached = now;
+      close(ends[1].fd);
+      ends[1].fd = -1;
+    }
+    if (ends[0].revents != 0) ended = now;
+  }
+  for (const pollfd& end : ends) {
+    if (end.fd >= 0) close(end.fd);
+  }
+  if (!ended) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::microseconds>(*ended - reached);
 }
 
 bool TmuxPane::Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout) {

@@ -37,7 +37,12 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 // after it (files `before` and `after`) and its exit status (file `status`, 128 + signal
 // after a signal), so the terminal can be checked as the program left it. Ctrl-C ends only
 // the program.
-std::string Wrapped(const std::string& command);
+// Beside the program runs a witness in the same process group: the terminal's SIGINT
+// (Ctrl-C) ends it the moment the signal reaches it, which TimeToEnd reads. An idle witness
+// sleeps; a busy one copies zeros as fast as it can, as a program reading a large file does,
+// and so waits for the processor as long as such a program would.
+enum class Witness { kIdle, kBusy };
+std::string Wrapped(const std::string& command, Witness witness = Witness::kIdle);
 
 // The environment of the tests without the tmux and locale variables, and LC_ALL=C.UTF-8:
 // what tmux (which reads and captures UTF-8) and the programs run beside it get.
@@ -64,8 +69,16 @@ class TmuxPane {
   PaneGrid Grid();
   std::string Format(const std::string& format);  // display-message -p
   pid_t PanePid();
-  // The program's pid: the pane's process, or its only child when that is a wrapping shell.
+  // The program's pid: the pane's process, or its child when that is a wrapping shell (never
+  // the witness).
   pid_t ChildPid();
+  // Runs `send`, given the pids of the program (ChildPid) and of the witness (0 without
+  // one), which ends the program, and waits for its end: how long the program took from the
+  // moment the ending reached it, free of the machine's delay in passing it on and in
+  // giving a busy program the processor. That moment is the witness's end when `send` ends
+  // it too (a Ctrl-C does, a kill() may), else the start of `send`. None after `timeout`.
+  std::optional<std::chrono::microseconds> TimeToEnd(
+      const std::function<void(pid_t program, pid_t witness)>& send, Millis timeout = kStepWait);
   const std::string& directory() const { return directory_; }
 
   // Polls the pane until `ready` holds on two captures alike, one right after the other, so

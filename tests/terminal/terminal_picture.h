@@ -65,10 +65,11 @@ class TerminalPicture {
                             screen_column <= kScreenColumns;
         if (!inside && !surround) continue;
         const Cell cell = inside ? screen.At(screen_column, screen_row) : Cell{' ', 7, 0};
-        const std::string seen = Describe(Seen(row, column));
-        const std::string wanted = Describe(Wanted(cell, mode));
-        if (seen != wanted && count++ < 4) {
-          wrong << "(" << column << "," << row << ") shows " << seen << ", not " << wanted << "; ";
+        const Shown seen = Seen(row, column);
+        const Shown wanted = Wanted(cell, mode);
+        if (!Alike(seen, wanted) && count++ < 4) {
+          wrong << "(" << column << "," << row << ") shows " << Describe(seen) << ", not "
+                << Describe(wanted) << "; ";
         }
       }
     }
@@ -114,6 +115,14 @@ class TerminalPicture {
     return {utf8_ ? Cp437ToUnicode(cell.character)
                   : static_cast<char32_t>(Cp437ToAscii(cell.character)),
             look.foreground, look.background, look.bold, look.reverse};
+  }
+
+  // Whether the two look the same: of a blank, only its background and reverse video show.
+  static bool Alike(const Shown& a, const Shown& b) {
+    if (a.glyph != b.glyph || a.background != b.background || a.reverse != b.reverse) {
+      return false;
+    }
+    return a.glyph == U' ' || (a.foreground == b.foreground && a.bold == b.bold);
   }
 
   static std::string Describe(const Shown& shown) {

@@ -257,17 +257,20 @@ TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
 }
 
 // Milliseconds from ESC to the menu on the screen, polled as fast as tmux answers.
-long MillisToMenu(GamePane& pane) {
+// Milliseconds from sending `keys` until a capture shows what `shown` looks for.
+long MillisUntil(GamePane& pane, const std::vector<std::string>& keys,
+                 const std::function<bool(const PaneGrid&)>& shown) {
   const auto start = std::chrono::steady_clock::now();
-  pane.SendKeys({"Escape"});
-  EXPECT_TRUE(pane.AwaitFirst([](const PaneGrid& grid) { return ShowsMenu(grid); }))
-      << "no menu" << pane.Dump();
+  pane.SendKeys(keys);
+  EXPECT_TRUE(pane.AwaitFirst(shown)) << "not shown" << pane.Dump();
   return static_cast<long>(
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
 }
 
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
-// 100 ms of the key, and the high-score file is as it was.
+// 100 ms of what a plain key that clears and redraws the screen takes between the two (the
+// menu's "2": the same path through tmux, the same captures, at the same moment, with
+// nothing for the game to wait for), and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   GamePane pane({"xterm-256color", "C.UTF-8"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
@@ -275,6 +278,8 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   const std::string table = ReadBytes(scores);
   ASSERT_FALSE(table.empty());  // created at start
   pane.SendKeys({"2"});
+  long escapes[2] = {};
+  long plain = 0;
   for (int reroll = 1; reroll <= 2; ++reroll) {
     SCOPED_TRACE("re-roll " + std::to_string(reroll));
     ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
@@ -292,10 +297,17 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
     ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
       return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
     })) << pane.Dump();
-    const long took = MillisToMenu(pane);
-    EXPECT_LT(took, 100) << took << " ms";
+    escapes[reroll - 1] =
+        MillisUntil(pane, {"Escape"}, [](const PaneGrid& grid) { return ShowsMenu(grid); });
     EXPECT_EQ(ReadBytes(scores), table);
-    if (reroll == 1) pane.SendKeys({"2"});
+    if (reroll == 1) {
+      plain = MillisUntil(pane, {"2"}, [](const PaneGrid& grid) {
+        return GridText(grid, 10, 10, 17) == "How many Players ";
+      });
+    }
+  }
+  for (const long took : escapes) {
+    EXPECT_LT(took - plain, 100) << took << " ms, the menu's 2 in " << plain << " ms";
   }
   pane.SendKeys({"0"});
   EXPECT_EQ(pane.AwaitWrappedExit(), 0);

@@ -9,6 +9,10 @@
 //   terminal_probe delays     times delays; the results on row 22
 //   terminal_probe hangup     keys, with the hang-up signal blocked (as if it were lost)
 //   terminal_probe fail       ends at the first key with status 7 and a message
+//   terminal_probe aside FILE copies FILE aside as a damaged table would be, says on row 22
+//                             under which name ("kept NAME") or "not kept", then waits
+//                             for a key and ends
+#include <fcntl.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -18,6 +22,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "highscores/damaged_table.h"
+#include "state/game.h"
 #include "terminal/terminal_device.h"
 
 namespace {
@@ -122,6 +128,14 @@ int main(int argc, char** argv) {
     Status(console, "ready");
     console.ReadKey();
     console.ExitWithError(7, "terminal_probe: failed on purpose");
+  } else if (mode == "aside" && argc > 2) {
+    dalvo::Game game(console);
+    const int fd = open(argv[2], O_RDONLY | O_CLOEXEC);
+    const std::string kept = fd >= 0 ? dalvo::KeepDamagedTable(game, fd, argv[2], 0644) : "";
+    console.WriteAt(1, kKeysRow, kept.empty() ? "not kept" : "kept " + kept);
+    Status(console, "copied");
+    console.WaitForKey();
+    device->Exit(0, {});
   } else if (mode == "delays") {
     TimeDelays(console);
     Status(console, "timed");

@@ -26,8 +26,8 @@ constexpr Millis kAtOnce(100);
 
 // The game started in a pane of its own once `make` has put the score file in place.
 std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make) {
-  auto pane = std::make_unique<TmuxPane>(
-      Wrapped("read _; " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")));
+  auto pane = std::make_unique<TmuxPane>(Wrapped(
+      "read _; " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"), Witness::kBusy));
   make(pane->directory() + "/3dviscor.dat");
   pane->SendKeys({"Enter"});
   return pane;
@@ -73,14 +73,18 @@ TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
 
 struct Ending {
   const char* what;
-  std::function<void(TmuxPane&)> send;
+  std::function<void(TmuxPane&, pid_t game, pid_t witness)> send;
   int status;
 };
 
 const Ending kEndings[] = {
-    {"Ctrl-C", [](TmuxPane& pane) { pane.SendKeys({"C-c"}); }, 255},
-    {"SIGTERM", [](TmuxPane& pane) { kill(pane.ChildPid(), SIGTERM); }, 128 + SIGTERM},
-    {"SIGHUP", [](TmuxPane& pane) { kill(pane.ChildPid(), SIGHUP); }, 128 + SIGHUP},
+    {"Ctrl-C", [](TmuxPane& pane, pid_t, pid_t) { pane.SendKeys({"C-c"}); }, 255},
+    {"SIGTERM",
+     [](TmuxPane&, pid_t game, pid_t witness) { kill(witness, SIGTERM), kill(game, SIGTERM); },
+     128 + SIGTERM},
+    {"SIGHUP",
+     [](TmuxPane&, pid_t game, pid_t witness) { kill(witness, SIGHUP), kill(game, SIGHUP); },
+     128 + SIGHUP},
 };
 
 struct LargeCase {
@@ -90,7 +94,9 @@ struct LargeCase {
 };
 
 // Each case starts its game in all three panes at once; a second later each ending is sent
-// to its own, timed from the moment it is sent.
+// to its own, timed from the moment it reaches the game: the end of a busy witness beside
+// it, which the same ending ends, so that the time a loaded machine takes to give a busy
+// program the processor is not counted.
 void ExpectEndingsAtOnce(const LargeCase& c) {
   SCOPED_TRACE(c.what);
   std::vector<std::unique_ptr<TmuxPane>> panes;
@@ -103,14 +109,12 @@ void ExpectEndingsAtOnce(const LargeCase& c) {
     if (c.still_loading) {
       EXPECT_EQ(PaneText(pane).find("T R I P L E"), std::string::npos) << GridDump(pane.Grid());
     }
-    const auto start = std::chrono::steady_clock::now();
-    ending.send(pane);
-    const std::optional<int> status = pane.AwaitWrappedExit();
-    const auto took = std::chrono::steady_clock::now() - start;
-    const auto took_us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
-    std::printf("%s, %s: ended in %.1f ms\n", c.what, ending.what, took_us / 1000.0);
-    EXPECT_EQ(status, ending.status);
-    EXPECT_LT(took, kAtOnce) << took_us << " us";
+    const auto took =
+        pane.TimeToEnd([&](pid_t game, pid_t witness) { ending.send(pane, game, witness); });
+    ASSERT_TRUE(took.has_value()) << "still running" << pane.Dump();
+    std::printf("%s, %s: ended in %.1f ms\n", c.what, ending.what, took->count() / 1000.0);
+    EXPECT_EQ(pane.AwaitWrappedExit(), ending.status);
+    EXPECT_LT(*took, kAtOnce) << took->count() << " us";
     EXPECT_EQ(pane.NotRestored(), "");
   }
 }

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "flow/program.h"
+#include "support/autoplayer.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal_picture.h"
 #include "terminal/terminal_strings.h"
@@ -537,6 +539,46 @@ TEST(TerminalWriterTest, EveryTerminalTypeShowsEveryScreen) {
          {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
       SCOPED_TRACE(std::string(type) + " " + std::to_string(width) + " x " +
                    std::to_string(height));
+      Terminal terminal(strings, mode, true, height, width);
+      const int top = (height - kScreenRows) / 2;
+      const int left = (width - kScreenColumns) / 2;
+      terminal.writer.Blank(0, 0, height, width);
+      const Screen* before = nullptr;
+      for (const Screen& shown : screens) {
+        terminal.Update(before, shown, top, left, true);
+        before = &shown;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A whole game of two players, every screen it shows drawn over the one before, in a window of
+// its size and centred in a larger one, on terminals that erase in the current background
+// (with 16 and with 8 colours), that erase in their own colours, and that have no colours:
+// each picture must be the screen, erased cells included, which tmux's capture leaves out.
+TEST(TerminalWriterTest, AWholeGameShowsOnTerminalsOfEveryErase) {
+  std::vector<Screen> screens;
+  {
+    testing::TestGame game(3);
+    testing::Autoplayer player(game, {.players = 2, .seed = 4});
+    game.device.WhenShown([&](const Screen& shown) {
+      if (screens.empty() || !(shown == screens.back())) screens.push_back(shown);
+    });
+    ASSERT_EQ(RunProgram(game.game, 0), 0) << player.Confusion();
+    ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
+  }
+  for (const char* type : {"xterm-256color", "xterm", "linux", "tmux-256color", "vt100"}) {
+    SCOPED_TRACE(type);
+    int error = 0;
+    ASSERT_EQ(setupterm(type, -1, &error), OK);
+    const int colours = tigetnum("colors");
+    const ColourMode mode = ChooseColourMode({colours > 0, colours, false, false});
+    const TerminalStrings strings = ReadTerminalStrings(mode);
+    del_curterm(cur_term);
+    for (const auto& [height, width] :
+         {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
       Terminal terminal(strings, mode, true, height, width);
       const int top = (height - kScreenRows) / 2;
       const int left = (width - kScreenColumns) / 2;
