@@ -32,12 +32,17 @@ struct timespec ToTimespec(Clock::duration duration) {
   return result;
 }
 
-// Whether the terminal's input has ended: hung up, or readable with not a byte to read (the
-// end of the input, or an error such as EIO that the read would report).
+// Whether the terminal's input has ended: hung up, refusing reads (EIO), or readable with
+// not a byte to read (the end of the input).
 bool InputEnded() {
   struct pollfd input = {STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, 0) <= 0) return false;
   if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  // A terminal that refuses every read while its bytes wait (EIO: the game is left in a
+  // process group whose shell has gone) would wake each wait at once: a read of nothing
+  // asks, and takes no byte.
+  char none = 0;
+  if (read(STDIN_FILENO, &none, 0) < 0 && errno == EIO) return true;
   int waiting = 0;
   return ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0;
 }

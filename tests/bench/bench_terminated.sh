@@ -5,12 +5,7 @@
 set -euo pipefail
 source_dir=$1 build=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../support/script_prelude.sh"
 
 mkdir "$scratch/tmp"
 TMPDIR=$scratch/tmp python3 -B "$source_dir/bench/bench.py" --build "$build" \

@@ -1,24 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree given, unpacks it into a scratch root and
 # checks what a player would get: the game in usr/games, its manual page in section 6, its
-# menu entry, launcher, icon and metainfo, its licence and changelog, the libraries it needs in Depends, and a binary that starts from
-# there. Skipped (status 77) without dpkg-deb and dpkg-shlibdeps.
+# menu entry, launcher, icon and metainfo, its licence and changelog, the libraries it needs
+# in Depends, and a binary that starts from there. Skipped (status 77) without dpkg-deb and dpkg-shlibdeps.
 set -euo pipefail
 build=$1
 
-for tool in dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool not found (package dpkg-dev): skipped"
-    exit 77
-  fi
-done
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../support/script_prelude.sh"
+need_tools dpkg-dev dpkg-deb dpkg-shlibdeps
 
 cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log"; fail "cpack could not build the package"; }

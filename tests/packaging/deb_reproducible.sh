@@ -8,19 +8,8 @@
 set -euo pipefail
 source_dir=$1
 
-for tool in dpkg-deb dpkg-shlibdeps; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "$tool not found (package dpkg-dev): skipped"
-    exit 77
-  fi
-done
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../support/script_prelude.sh"
+need_tools dpkg-dev dpkg-deb dpkg-shlibdeps
 
 # The processors are shared with the other tests, some of which time the game: a few jobs,
 # at a lower priority.

@@ -7,12 +7,7 @@
 set -euo pipefail
 source_dir=$1 build=$2
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "$0")/../support/script_prelude.sh"
 
 root=$scratch/root prefix=/usr/local
 manifest=$scratch/install_manifest.txt

@@ -143,6 +143,17 @@ TEST(TerminalSignalsTest, AFileSizeLimitFailsTheCopyAsideWithoutEndingTheProgram
   EXPECT_EQ(pane.NotRestored(), "");
 }
 
+// Expects `game` to end within `timeout` without spinning meanwhile.
+void ExpectEndsWithoutSpinning(Watched& game, Millis timeout) {
+  const Millis cpu_before = game.Cpu();
+  const bool ended = game.AwaitEnd(timeout);
+  const Millis used = game.Cpu() - cpu_before;
+  if (!ended) game.Kill();
+  EXPECT_TRUE(ended) << "still running " << timeout.count() << " ms on, " << used.count()
+                     << " ms of processor time since";
+  EXPECT_LT(used, Millis(250));
+}
+
 // In a session of its own the game gets no hang-up signal when its terminal goes away; it
 // must end all the same, here from the question whose marker blinks between key tests.
 TEST(TerminalSignalsTest, AGameWhoseTerminalHasGoneEndsWithoutSpinning) {
@@ -152,14 +163,30 @@ TEST(TerminalSignalsTest, AGameWhoseTerminalHasGoneEndsWithoutSpinning) {
   ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players", kTitleWait)) << pane.Dump();
   Watched game(pane.ChildPid());
   ASSERT_TRUE(game.valid());
-  const Millis cpu_before = game.Cpu();
   pane.KillServer();
-  const bool ended = game.AwaitEnd(Millis(3000));
-  const Millis used = game.Cpu() - cpu_before;
-  if (!ended) game.Kill();
-  EXPECT_TRUE(ended) << "still running 3 s after its terminal went away, " << used.count()
-                     << " ms of processor time since";
-  EXPECT_LT(used, Millis(250));
+  ExpectEndsWithoutSpinning(game, Millis(3000));
+}
+
+// A game started in the background by a shell with job control, which then dies: the game's
+// process group is orphaned, and the terminal, still there, refuses its reads (EIO) while
+// the keys typed wait unread. It ends, as for a terminal that has gone.
+TEST(TerminalSignalsTest, AGameLeftBehindByItsShellEndsWithoutSpinning) {
+  TmuxPane pane("bash -c 'set -m; " +
+                ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8") +
+                " & echo $! > game.pid; "
+                "until [ -e title.shown ]; do sleep 0.05; done; kill -9 $$'; "
+                "echo gone > shell.gone; exec sleep 600");
+  ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
+  std::ofstream(pane.directory() + "/title.shown") << "";  // the shell may die now
+  const std::string gone = pane.directory() + "/shell.gone";
+  ASSERT_TRUE(pane.Await([&](const PaneGrid&) { return std::filesystem::exists(gone); }));
+  pid_t pid = 0;
+  std::ifstream(pane.directory() + "/game.pid") >> pid;
+  ASSERT_GT(pid, 0);
+  Watched game(pid);
+  ASSERT_TRUE(game.valid());
+  pane.SendKeys({"x", "y"});
+  ExpectEndsWithoutSpinning(game, kTitleWait);
 }
 
 }  // namespace
