@@ -1,5 +1,10 @@
 #include "console/console.h"
 
+#include <sys/file.h>
+#include <time.h>
+
+#include <cerrno>
+
 namespace dalvo {
 
 namespace {
@@ -8,6 +13,27 @@ namespace {
 // a short hiccup of a loaded machine is made up within the animation, a real stall is not
 // caught up in a rush.
 constexpr auto kBeatSlack = std::chrono::milliseconds(20);
+
+// How often a held lock is tried again: Linux offers no lock with a time limit, and a
+// blocking one would keep the notice from ever showing.
+constexpr auto kLockRetry = std::chrono::milliseconds(25);
+
+bool TryLock(int fd, int operation) {
+  return flock(fd, operation | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+}
+
+timespec MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now;
+}
+
+timespec Later(timespec at, std::chrono::milliseconds step) {
+  const long long nanoseconds = at.tv_nsec + std::chrono::nanoseconds(step).count();
+  at.tv_sec += static_cast<time_t>(nanoseconds / 1'000'000'000);
+  at.tv_nsec = static_cast<long>(nanoseconds % 1'000'000'000);
+  return at;
+}
 
 }  // namespace
 
@@ -64,6 +90,29 @@ void Console::TakeSpeechKeys(std::size_t first) {
       device_.Say(last_said_);
     }
   }
+}
+
+bool Console::LockFile(int fd, int operation, std::chrono::milliseconds notice_after,
+                       const std::function<void()>& notice,
+                       std::optional<std::chrono::milliseconds> patience) {
+  const timespec start = MonotonicNow();
+  std::chrono::milliseconds waited{0};
+  bool noticed = false;
+  bool locked = TryLock(fd, operation);
+  while (!locked && !(patience && waited >= *patience)) {
+    waited += kLockRetry;
+    const timespec next = Later(start, waited);
+    // Ctrl-C, a hang-up or a terminating signal cuts the sleep short or waits for its end.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    device_.ExitIfInterrupted();
+    if (!noticed && waited >= notice_after) {
+      noticed = true;
+      notice();
+      Show();
+    }
+    locked = TryLock(fd, operation);
+  }
+  return locked;
 }
 
 bool Console::KeyAvailable() {

@@ -3,6 +3,7 @@
 // The screen is shown through the device whenever the program waits.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -74,6 +75,14 @@ class Console {
 
   // Ends the program at once if the player has asked it to end; see Device.
   void ExitIfInterrupted() { device_.ExitIfInterrupted(); }
+  // Takes the advisory lock (flock `operation`) of the open file `fd`. While another program
+  // holds it, waits in real time on any device, since that program runs in real time too:
+  // after `notice_after` calls `notice` and shows the screen, and gives up (false) after
+  // `patience` (none: never). Ctrl-C and the other ways out end the wait. A file system
+  // without these locks counts as locked.
+  bool LockFile(int fd, int operation, std::chrono::milliseconds notice_after,
+                const std::function<void()>& notice,
+                std::optional<std::chrono::milliseconds> patience);
 
   // The compiler does not trust [[noreturn]] on a virtual call, hence the abort after it.
   [[noreturn]] void Exit(int status) {

@@ -9,7 +9,8 @@ inline constexpr std::uint8_t kKeyExtended = 0;
 inline constexpr std::uint8_t kKeyBackspace = 8;
 inline constexpr std::uint8_t kKeyEnter = 13;
 inline constexpr std::uint8_t kKeyEscape = 27;
-// The spoken mode's own keys, which no screen of the game takes: Ctrl-R says the last
+// The spoken mode's own keys, taken by the console before any screen sees them (the menu,
+// the re-roll, the placement and line input ignore them anyway): Ctrl-R says the last
 // utterance again, Ctrl-T the current player's totals and free cells.
 inline constexpr std::uint8_t kKeyRepeatSpeech = 18;
 inline constexpr std::uint8_t kKeyTellTotals = 20;

@@ -54,15 +54,29 @@ void DrawOpeningScreens(Game& game) {
   state.CurrentPlayer = state.PlayerCount;
 }
 
+void EndFinishedGame(Game& game) {
+  Console& console = game.console;
+  MergeHighScores(game.state);
+  // On the disk before any screen shows a player's place: a game ended there is kept.
+  SaveFinishedGame(game);
+  // The placement is ignored, so the message continues the last player's name on row 6,
+  // in its cyan on black.
+  console.PlaceCursor(kEndMessageColumn, game.state.BaseRow + kEndMessageRowBelowBase);
+  console.Write("    Press any key to continue.");
+  console.Focus(0, 0);  // the message ends where the cursor waits
+  SayGameOver(game);
+  console.ReadKey();
+  ShowTopTwenty(game);
+  SaveHighScores(game);  // writes only what changed since, and tells what the saves found
+}
+
 }  // namespace
 
 int RunProgram(Game& game, int word_count) {
   GameState& state = game.state;
   Console& console = game.console;
-  StartUp(game, word_count);
+  StartUp(game, word_count);  // loads the table for the first menu
   for (;;) {
-    ResetGameState(state);
-    LoadHighScores(game);
     MainMenu(game);
     if (state.QuitRequested) return 0;
     EnterPlayers(game);
@@ -73,17 +87,9 @@ int RunProgram(Game& game, int word_count) {
     console.SetTotalsTeller([&game] { return TellTotals(game.state); });
     PlayGame(game);
     console.SetTotalsTeller([] { return std::string("No game is being played."); });
-    if (state.AbortToMenu) continue;  // an abandoned game is neither merged nor saved
-    MergeHighScores(state);
-    // The placement is ignored, so the message continues the last player's name on row 6,
-    // in its cyan on black.
-    console.PlaceCursor(kEndMessageColumn, state.BaseRow + kEndMessageRowBelowBase);
-    console.Write("    Press any key to continue.");
-    console.Focus(0, 0);  // the message ends where the cursor waits
-    SayGameOver(game);
-    console.ReadKey();
-    ShowTopTwenty(game);
-    SaveHighScores(game);
+    if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
+    ResetGameState(state);
+    LoadHighScores(game);
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/scripted_device.h"
+#include "highscores/file_error.h"
 #include "highscores/high_score_file.h"
 #include "highscores/table_text.h"
 #include "state/game.h"

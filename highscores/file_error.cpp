@@ -1,17 +1,43 @@
 #include "highscores/file_error.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "console/visible_text.h"
-#include "highscores/file_place.h"
+#include "highscores/file_copies.h"
 
 namespace dalvo {
 
 namespace {
 
 constexpr std::string_view kOtherDirectory = "or start the game in another directory";
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return "the current directory";
+  return buffer;
+}
+
+// The directory of `path`, absolute (the current directory prepended when it is relative).
+std::string AbsoluteDirectory(const std::string& path) {
+  std::string prefix = DirectoryPrefix(path);
+  if (prefix.size() > 1) prefix.pop_back();  // keep "/" itself
+  if (!prefix.empty() && prefix.front() == '/') return prefix;
+  const std::string current = CurrentDirectory();
+  return prefix.empty() ? current : current + "/" + prefix;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  // Appended, not prepended: GCC 12 at -O3 takes "/" + name for an overlapping copy.
+  std::string absolute = AbsoluteDirectory(path);
+  if (absolute != "/") absolute += '/';
+  absolute += BaseName(path);
+  return absolute;
+}
 
 // The system's reason as part of a sentence: "permission denied".
 std::string Reason(int error) {
@@ -108,6 +134,16 @@ void NotAFileError(Game& game, const std::string& file, const struct stat& info)
          "cannot use " + FileAndDirectory(game, file) + ": it is " + KindOf(info) +
              ", not a regular file (error " + std::to_string(status) +
              "); the scores need a plain file of that name, so move that one away, " +
+             std::string(kOtherDirectory));
+}
+
+void UntrustedLinkError(Game& game, const std::string& link, uid_t owner) {
+  Report(game, kUntrustedLinkError,
+         "refused to follow " + AbsolutePath(link) + ": it is a symbolic link of user " +
+             std::to_string(owner) +
+             " in a directory that others may write, and the scores are never written "
+             "through another user's link (error " +
+             std::to_string(kUntrustedLinkError) + "); remove the link, " +
              std::string(kOtherDirectory));
 }
 

@@ -18,6 +18,10 @@ namespace dalvo {
 // a socket), which cannot hold the table.
 inline constexpr int kMalformedScoreError = 106;
 inline constexpr int kNotAFileError = 107;
+// A symbolic link on the way to the file that neither the player nor the owner of its
+// directory made, in a directory that others may write: it could lead the save into
+// another user's file.
+inline constexpr int kUntrustedLinkError = 108;
 
 // What the game was doing when the system refused.
 enum class FileStep {
@@ -34,6 +38,8 @@ enum class FileStep {
 // `file` exists but is no regular file (`info` is its stat); a directory keeps its own
 // error number.
 [[noreturn]] void NotAFileError(Game& game, const std::string& file, const struct stat& info);
+// `link` is a symbolic link of user `owner` that the game may not follow.
+[[noreturn]] void UntrustedLinkError(Game& game, const std::string& link, uid_t owner);
 // A score line that holds no usable number.
 [[noreturn]] void MalformedScoreError(Game& game, const std::string& file, int entry, int line,
                                       std::string_view problem);

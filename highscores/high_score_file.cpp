@@ -1,16 +1,15 @@
 #include "highscores/high_score_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 
-#include "highscores/damaged_table.h"
-#include "highscores/file_place.h"
+#include "highscores/file_copies.h"
 #include "highscores/locked_file.h"
 #include "highscores/merge.h"
 #include "highscores/table_text.h"
+#include "highscores/top_twenty.h"
+#include "highscores/unsaved_players.h"
 
 namespace dalvo {
 
@@ -18,108 +17,163 @@ namespace {
 
 using Use = LockedHighScoreFile::Use;
 
-// Where FileExists failed on a name that is there: the file cannot be opened for writing,
-// which ends the program, or it can but not be read, and then it gets the table as a new
-// file would.
-void CreateOverUnreadable(Game& game, const std::string& text) {
-  LockedHighScoreFile file(game, Use::kWrite);
-  if (!file.exists()) return;
-  file.Write(text);
-  file.Release();
+void Saved(Game& game, const std::string& text) {
+  game.high_scores_on_file = text;
+  game.high_scores_saved = text;
 }
 
-// Entries 1-20 of game.state from the file; false when there is no file to read.
-bool ReadExisting(Game& game) {
-  LockedHighScoreFile file(game, Use::kRead);
-  if (!file.exists()) return false;
-  const TableRead read = file.Read(game.state);
-  switch (read.outcome) {
-    case TableRead::Outcome::kRead:
-      break;
-    case TableRead::Outcome::kMalformed:
-      MalformedScoreError(game, file.target(), read.entry, read.line, read.problem);
-    case TableRead::Outcome::kSystemError:
-      HighScoreFileError(game, file.target(), FileStep::kRead, read.error);
+void Loaded(Game& game) {
+  game.high_scores_on_file = TableText(game.state);
+  game.high_scores_saved.clear();  // the next save writes, whatever the table
+}
+
+// The entries of `loaded` that `now` lacks, each matched once.
+std::vector<TableEntry> Lacking(std::vector<TableEntry> now,
+                                const std::vector<TableEntry>& loaded) {
+  std::vector<TableEntry> lacking;
+  for (const TableEntry& entry : loaded) {
+    const auto match = std::find(now.begin(), now.end(), entry);
+    if (match != now.end()) {
+      now.erase(match);
+    } else if (!(entry.score == 0 && entry.name == kBlankHighScoreName)) {
+      lacking.push_back(entry);
+    }
+  }
+  return lacking;
+}
+
+// The table to write where the file holds `on_disk`: the table in memory when the file is
+// as this copy last saw it; else what is on the disk now with all this copy would lose
+// entered into it. The players kept aside by earlier games join either.
+void EnterWhatTheFileLacks(Game& game, const GameState& on_disk,
+                           const std::vector<TableEntry>& unsaved) {
+  GameState& state = game.state;
+  if (!game.high_scores_on_file.empty() && TableText(on_disk) != game.high_scores_on_file) {
+    GameState merged = on_disk;
+    std::vector<TableEntry> newcomers =
+        Lacking(TableEntries(on_disk), EntriesOfTableText(game.high_scores_on_file));
+    // Once the table in memory is on the file, its players are: an earlier save of this
+    // game wrote them.
+    if (TableText(state) != game.high_scores_on_file) {
+      for (const TableEntry& player : PlayerEntries(state)) newcomers.push_back(player);
+    }
+    EnterIntoTable(merged, newcomers);
+    state.HighScoreNames = merged.HighScoreNames;
+    state.HighScores = merged.HighScores;
+  }
+  if (!unsaved.empty()) EnterIntoTable(state, unsaved);
+}
+
+// The save of this game has kept its players aside: the table it holds was not written.
+bool PlayersKeptAside(const Game& game) {
+  return game.high_scores_saved == TableText(game.state) &&
+         game.high_scores_saved != game.high_scores_on_file;
+}
+
+void KeepGameAside(Game& game, const std::string& why) {
+  // Once for a game, however often its save is tried.
+  const std::string kept = PlayersKeptAside(game)
+                               ? UnsavedPlayersName(game)
+                               : KeepPlayersAside(game, PlayerEntries(game.state));
+  game.high_scores_saved = TableText(game.state);
+  const std::string name = BaseName(game.high_score_path);
+  game.high_score_notice = kept.empty()
+                               ? name + " " + why + ", and the scores could not be kept aside."
+                               : name + " " + why + "; the scores wait in " + kept + ".";
+}
+
+// Writes the table in memory, unless the file holds it already byte for byte.
+void Write(Game& game, LockedHighScoreFile& file) {
+  const std::string text = TableText(game.state);
+  const bool holds_it = file.found() == Found::kTable && file.Holds(text);
+  if (holds_it) {
+    RemoveStaleCopies(file.target());  // as every save does under the lock
+  } else {
+    file.Write(text);
   }
   file.Release();
-  return true;
+  ForgetUnsavedPlayers(game);
+  Saved(game, text);
 }
 
 }  // namespace
 
-bool FileExists(const std::string& name) {
-  if (name.empty()) return false;
-  const int fd = open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  return close(fd) == 0;
+void LoadHighScores(Game& game) {
+  GameState& state = game.state;
+  const std::string cleared = TableText(state);  // what a new file gets
+  LockedHighScoreFile file(game, Use::kRead, state);
+  switch (file.found()) {
+    case Found::kMissing:
+      file.Release();
+      if (!CreateHighScoreFile(game, file.target(), cleared)) {
+        LoadHighScores(game);  // another copy of the game made it meanwhile: read that one
+        return;
+      }
+      Loaded(game);
+      return;
+    case Found::kUnreadable:
+    case Found::kNotATable:
+      file.Refuse();
+    case Found::kTable:
+    case Found::kInUse:  // a load waits for as long as it takes
+      Loaded(game);
+      return;
+  }
 }
 
-void LoadHighScores(Game& game) {
-  const std::string text = TableText(game.state);  // what a new file gets: the cleared table
-  for (;;) {
-    // Only a regular file is even opened: a FIFO would block, a device never end.
-    const std::string target = FollowLinks(game.high_score_path);
-    if (target.empty()) HighScoreFileError(game, game.high_score_path, FileStep::kReach, errno);
-    struct stat info {};
-    const bool there = stat(target.c_str(), &info) == 0;
-    if (!there && errno != ENOENT) HighScoreFileError(game, target, FileStep::kReach, errno);
-    if (there && !S_ISREG(info.st_mode)) NotAFileError(game, target, info);
-    if (FileExists(game.high_score_path)) {
-      if (ReadExisting(game)) break;
-      continue;  // removed meanwhile
-    }
-    if (there) {
-      CreateOverUnreadable(game, text);
-      game.high_scores_on_file = text;
+void SaveFinishedGame(Game& game) {
+  GameState& state = game.state;
+  GameState on_disk = state;
+  LockedHighScoreFile file(game, Use::kWrite, on_disk);
+  switch (file.found()) {
+    case Found::kMissing: {
+      GameState with_unsaved = state;
+      EnterIntoTable(with_unsaved, UnsavedPlayers(game));
+      const std::string text = TableText(with_unsaved);
+      file.Release();
+      if (!CreateHighScoreFile(game, file.target(), text)) {
+        SaveFinishedGame(game);  // another copy of the game made it meanwhile: join it
+        return;
+      }
+      state.HighScoreNames = with_unsaved.HighScoreNames;
+      state.HighScores = with_unsaved.HighScores;
+      ForgetUnsavedPlayers(game);
+      Saved(game, text);
       return;
     }
-    if (CreateHighScoreFile(game, target, text)) {
-      game.high_scores_on_file = text;
+    case Found::kInUse:
+      KeepGameAside(game, "was in use");
       return;
-    }
-    // Another copy of the game made it meanwhile: read that one.
+    case Found::kUnreadable:
+      KeepGameAside(game, "could not be read");
+      return;
+    case Found::kNotATable:
+      if (!S_ISREG(file.info().st_mode)) file.Refuse();
+      {
+        // Damaged since the load: its bytes go aside, and the table this copy loaded,
+        // which already holds the players, is saved instead.
+        const std::string kept =
+            KeepDamagedTable(game, file.fd(), file.target(), file.info().st_mode);
+        EnterIntoTable(state, UnsavedPlayers(game));
+        Write(game, file);
+        const std::string name = BaseName(file.target());
+        game.high_score_notice =
+            name + " was damaged" +
+            (kept.empty() ? " and could not be kept aside" : ": kept as " + kept) +
+            "; the scores are saved.";
+      }
+      return;
+    case Found::kTable:
+      EnterWhatTheFileLacks(game, on_disk, UnsavedPlayers(game));
+      Write(game, file);
+      return;
   }
-  game.high_scores_on_file = TableText(game.state);
 }
 
 void SaveHighScores(Game& game) {
-  GameState& state = game.state;
-  for (;;) {
-    LockedHighScoreFile file(game, Use::kWrite);
-    if (!file.exists()) {
-      const std::string text = TableText(state);
-      if (!CreateHighScoreFile(game, file.target(), text)) continue;  // made meanwhile
-      game.high_scores_on_file = text;
-      return;
-    }
-    // A second copy in the same directory may have saved its game since this copy's load;
-    // then this game's players, still in the state, enter the table that copy wrote, under
-    // the same rules. With the file as it was loaded, the table in memory is written as is;
-    // so it is when the file cannot be read now, since the save must not fail for that.
-    std::string kept;
-    bool damaged = false;
-    if (!game.high_scores_on_file.empty() && file.readable()) {
-      GameState current = state;
-      const TableRead read = file.Read(current);
-      if (read.outcome == TableRead::Outcome::kRead) {
-        if (TableText(current) != game.high_scores_on_file) {
-          MergeHighScores(current);
-          state.HighScoreNames = current.HighScoreNames;
-          state.HighScores = current.HighScores;
-        }
-      } else if (read.outcome == TableRead::Outcome::kMalformed) {
-        // The players are already in the table this copy loaded, which is saved instead.
-        damaged = true;
-        kept = KeepDamagedTable(game, file.fd(), file.target(), file.info().st_mode);
-      }
-    }
-    const std::string text = TableText(state);
-    file.Write(text);
-    file.Release();
-    game.high_scores_on_file = text;
-    if (damaged) TellOfDamagedTable(game, BaseName(file.target()), kept);
-    return;
-  }
+  // Kept aside, they are safe; a second wait for the lock would only keep the player.
+  if (!PlayersKeptAside(game)) SaveFinishedGame(game);
+  TellOfHighScoreFile(game);
 }
 
 }  // namespace dalvo

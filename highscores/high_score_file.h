@@ -1,20 +1,29 @@
 // The table of the twenty best scores in its text file: 40 lines, a name and a score per
-// entry, each line ended by carriage return and line feed.
+// entry, each line ended by carriage return and line feed (see table_text.h). The file is
+// opened, locked and read in one go (locked_file.h), and what was found decides the rest.
 #pragma once
 
-#include <string>
-
-#include "highscores/file_error.h"
 #include "state/game.h"
 
 namespace dalvo {
 
-// True when the name is not empty and the file opens for reading and writing.
-bool FileExists(const std::string& name);
-// Reads entries 1-20 from the file, or creates the file from them when it is missing.
+// Reads entries 1-20 from the file, or creates the file from them when it is missing. A
+// file that cannot be read, or holds no table, ends the program; nothing is written then.
 void LoadHighScores(Game& game);
-// Writes entries 1-20 to the file. When another copy of the game has saved its own game
-// since this copy's load, this game's players are entered into that table instead.
+
+// Saves a finished game at once, before any screen shows its players' places. What the
+// file holds now is kept: the table it holds, with every entry of the table this copy
+// loaded that is no longer in it, the players this player's earlier games had to keep
+// aside and this game's players entered by the merge's rules. Where the table cannot be
+// written (the file in use by another program for more than a few seconds, or unreadable),
+// this game's players are kept aside for the player's next game instead; a damaged table
+// is copied aside and replaced by the one this copy loaded. What the player should know of
+// it is told by SaveHighScores.
+void SaveFinishedGame(Game& game);
+
+// The save after the top-twenty screen: the same save, which writes only where the file
+// does not hold the table already (it changed since the last save, or the file did), then
+// tells below the screen what the saves had to say of the file.
 void SaveHighScores(Game& game);
 
 }  // namespace dalvo

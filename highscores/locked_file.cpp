@@ -1,88 +1,198 @@
 #include "highscores/locked_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 
 #include "highscores/copy_keeps_everything.h"
-#include "highscores/file_error.h"
-#include "highscores/file_place.h"
-#include "highscores/new_copy.h"
-#include "highscores/stale_copies.h"
+#include "highscores/file_copies.h"
+#include "highscores/top_twenty.h"
 
 namespace dalvo {
 
 namespace {
 
-constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kMaxLinks = 40;
+// After this the player is told why nothing happens; a save gives up after its patience.
+constexpr std::chrono::milliseconds kLockNoticeAfter{500};
+constexpr std::chrono::milliseconds kSaveLockPatience{3000};
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Only a link that the player or the directory's owner made, or one in a directory that
+// nobody else may write, is followed: any other could have been planted to lead the save
+// into a file of the player's own. (The kernel's fs.protected_symlinks guards only sticky
+// directories writable by all.)
+bool MayFollow(const struct stat& link, const struct stat& directory) {
+  return link.st_uid == geteuid() || link.st_uid == directory.st_uid ||
+         (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Lstat of `path`; false when there is nothing of that name.
+bool LookAt(Game& game, const std::string& path, struct stat& info) {
+  if (lstat(path.c_str(), &info) == 0) return true;
+  if (errno != ENOENT) HighScoreFileError(game, path, FileStep::kReach, errno);
+  return false;
+}
+
+// Where the symbolic link `link` leads, from the directory it stands in.
+std::string LinkTarget(Game& game, const std::string& link) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(link.c_str(), target, sizeof target);
+  if (length < 0) HighScoreFileError(game, link, FileStep::kReach, errno);
+  if (static_cast<std::size_t>(length) == sizeof target) {
+    HighScoreFileError(game, link, FileStep::kReach, ENAMETOOLONG);
+  }
+  const std::string text(target, static_cast<std::size_t>(length));
+  return text.front() == '/' ? text : DirectoryPrefix(link) + text;
+}
+
+// The file that the links in the last part of the name lead to, each link checked; the
+// file itself need not exist. A link that may not be followed ends the program.
+std::string CheckedTarget(Game& game) {
+  std::string current = game.high_score_path;
+  struct stat info {};
+  int hops = 0;
+  while (LookAt(game, current, info) && S_ISLNK(info.st_mode)) {
+    const std::string prefix = DirectoryPrefix(current);
+    struct stat directory {};
+    if (stat(prefix.empty() ? "." : prefix.c_str(), &directory) != 0) {
+      HighScoreFileError(game, current, FileStep::kReach, errno);
+    }
+    if (!MayFollow(info, directory)) UntrustedLinkError(game, current, info.st_uid);
+    if (++hops > kMaxLinks) HighScoreFileError(game, current, FileStep::kReach, ELOOP);
+    current = LinkTarget(game, current);
+  }
+  return current;
+}
+
+std::string InUseNotice(const Game& game) {
+  return BaseName(game.high_score_path) +
+         " is in use by another program: waiting (Ctrl-C ends the game).";
+}
+
 }  // namespace
 
-LockedHighScoreFile::LockedHighScoreFile(Game& game, Use use) : game_(game) {
-  target_ = FollowLinks(game.high_score_path);
-  if (target_.empty()) HighScoreFileError(game, game.high_score_path, FileStep::kReach, errno);
-  Open(use);
+LockedHighScoreFile::LockedHighScoreFile(Game& game, Use use, GameState& table) : game_(game) {
+  bool settled = false;
+  while (!settled) settled = OpenOnce(use, table);
 }
 
 LockedHighScoreFile::~LockedHighScoreFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-void LockedHighScoreFile::Open(Use use) {
-  for (;;) {
-    struct stat named {};
-    if (stat(target_.c_str(), &named) != 0) {
-      if (errno == ENOENT) return;
-      Fail(FileStep::kReach, errno);
+// One look at the name; false when the file changed under it and must be looked up again.
+bool LockedHighScoreFile::OpenOnce(Use use, GameState& table) {
+  target_ = CheckedTarget(game_);
+  if (stat(target_.c_str(), &info_) != 0) {
+    if (errno != ENOENT) Fail(FileStep::kReach, errno);
+    found_ = Found::kMissing;
+    return true;
+  }
+  // Only a regular file is opened: a FIFO would block, a device never end.
+  if (!S_ISREG(info_.st_mode)) {
+    found_ = Found::kNotATable;
+    return true;
+  }
+  // Opened for writing even to be read: the scores are kept in that file, and a load that
+  // cannot keep them there ends the program before a game is played.
+  fd_ = open(target_.c_str(), O_RDWR | kOpenFlags);
+  if (fd_ < 0) {
+    const int error = errno;
+    // Removed, or made a link, since the look: the name again.
+    if (error == ENOENT || error == ELOOP) return false;
+    if (error != EACCES) Fail(FileStep::kOpenForWriting, error);
+    const int for_reading = open(target_.c_str(), O_RDONLY | kOpenFlags);
+    if (for_reading >= 0) {
+      close(for_reading);
+      Fail(FileStep::kOpenForWriting, error);
     }
-    // Only a regular file is opened: a FIFO would block, a device never end.
-    if (!S_ISREG(named.st_mode)) NotAFileError(game_, target_, named);
-    readable_ = true;
-    fd_ = open(target_.c_str(), (use == Use::kWrite ? O_RDWR : O_RDONLY) | kOpenFlags);
-    if (fd_ < 0 && use == Use::kWrite && errno == EACCES) {
-      readable_ = false;  // may be written, not read: saved without a look at it
-      fd_ = open(target_.c_str(), O_WRONLY | kOpenFlags);
-    }
-    if (fd_ < 0) {
-      if (errno == ENOENT) continue;  // removed just now
-      Fail(use == Use::kWrite ? FileStep::kOpenForWriting : FileStep::kRead, errno);
-    }
-    // Blocks in the kernel while another copy saves. A file system without these locks
-    // leaves the file unlocked, as the game has always used it.
-    while (flock(fd_, use == Use::kRead ? LOCK_SH : LOCK_EX) != 0 && errno == EINTR) {
-      game_.console.ExitIfInterrupted();
-    }
-    struct stat now {};
-    if (fstat(fd_, &info_) != 0) Fail(FileStep::kRead, errno);
-    if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target_, info_);
-    if (stat(target_.c_str(), &now) == 0 && SameFile(now, info_)) return;
-    // Another copy replaced or removed the file while this one waited: the name again.
-    close(fd_);
-    fd_ = -1;
+    // A file that may not be read is never taken for a missing one.
+    found_ = Found::kUnreadable;
+    error_ = error;
+    return true;
+  }
+  if (!LockAndCheck(use)) return false;
+  if (found_ != Found::kInUse) Read(table);
+  return true;
+}
+
+// Waits for the lock, then makes sure that the name, its links checked again, still leads
+// to the file: another copy may have renamed its save over it, or someone changed a link.
+bool LockedHighScoreFile::LockAndCheck(Use use) {
+  const std::optional<std::chrono::milliseconds> patience =
+      use == Use::kWrite ? std::optional(kSaveLockPatience) : std::nullopt;
+  bool locked = false;
+  {
+    BottomRowNotice notice(game_.console);
+    locked = game_.console.LockFile(
+        fd_, use == Use::kRead ? LOCK_SH : LOCK_EX, kLockNoticeAfter,
+        [&] { notice.Show(InUseNotice(game_)); }, patience);
+  }
+  if (!locked) {
+    found_ = Found::kInUse;
+    return true;
+  }
+  if (fstat(fd_, &info_) != 0) Fail(FileStep::kRead, errno);
+  struct stat now {};
+  if (CheckedTarget(game_) == target_ && lstat(target_.c_str(), &now) == 0 &&
+      SameFile(now, info_)) {
+    return true;
+  }
+  close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+void LockedHighScoreFile::Read(GameState& table) {
+  read_ = {};
+  if (lseek(fd_, 0, SEEK_SET) != 0) {
+    read_.outcome = TableRead::Outcome::kSystemError;
+    read_.error = errno;
+  } else {
+    read_ = ReadTable(game_.console, fd_, table);
+  }
+  switch (read_.outcome) {
+    case TableRead::Outcome::kRead:
+      found_ = Found::kTable;
+      break;
+    case TableRead::Outcome::kMalformed:
+      found_ = Found::kNotATable;
+      break;
+    case TableRead::Outcome::kSystemError:
+      found_ = Found::kUnreadable;
+      error_ = read_.error;
+      break;
   }
 }
 
-TableRead LockedHighScoreFile::Read(GameState& into) {
-  if (lseek(fd_, 0, SEEK_SET) != 0) {
-    TableRead failed;
-    failed.outcome = TableRead::Outcome::kSystemError;
-    failed.error = errno;
-    return failed;
-  }
-  return ReadTable(game_.console, fd_, into);
+void LockedHighScoreFile::Refuse() {
+  if (found_ == Found::kUnreadable) Fail(FileStep::kRead, error_);
+  if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target_, info_);
+  MalformedScoreError(game_, target_, read_.entry, read_.line, read_.problem);
+}
+
+bool LockedHighScoreFile::Holds(std::string_view bytes) const {
+  if (fd_ < 0 || info_.st_size != static_cast<off_t>(bytes.size())) return false;
+  std::string held(bytes.size(), '\0');
+  return pread(fd_, held.data(), held.size(), 0) == static_cast<ssize_t>(held.size()) &&
+         held == bytes;
 }
 
 void LockedHighScoreFile::Write(std::string_view bytes) {
   if (!WithinFileSizeLimit(bytes.size())) Fail(FileStep::kWrite, EFBIG);
   // Also a save killed after its new copy got the file's name by a second link: that link
   // would otherwise keep every later save in place.
-  RemoveStaleCopies(DirectoryPrefix(target_), BaseName(target_));
+  RemoveStaleCopies(target_);
   if (!ReplaceByCopy(bytes)) RewriteInPlace(bytes);
 }
 
@@ -144,8 +254,9 @@ void LockedHighScoreFile::Fail(FileStep step, int error) {
 }
 
 bool CreateHighScoreFile(Game& game, const std::string& target, std::string_view bytes) {
-  if (!WithinFileSizeLimit(bytes.size()))
+  if (!WithinFileSizeLimit(bytes.size())) {
     HighScoreFileError(game, target, FileStep::kCreate, EFBIG);
+  }
   NewCopy copy;
   if (!copy.Make(target)) HighScoreFileError(game, target, FileStep::kCreate, errno);
   if (fchmod(copy.fd(), NewFileMode()) != 0) {
@@ -154,16 +265,20 @@ bool CreateHighScoreFile(Game& game, const std::string& target, std::string_view
   }
   if (!copy.Finish(bytes)) HighScoreFileError(game, target, FileStep::kCreate, errno);
   // A second name for the full copy: it appears whole, and never over a file made meanwhile.
-  if (link(copy.path().c_str(), target.c_str()) != 0) {
-    if (errno == EEXIST) return false;
-    // A file system without hard links: the rename gives the name as wholly.
-    if (rename(copy.path().c_str(), target.c_str()) != 0) {
-      copy.Discard();
-      HighScoreFileError(game, target, FileStep::kCreate, errno);
-    }
-    copy.Keep();
+  if (link(copy.path().c_str(), target.c_str()) == 0) {
+    copy.Discard();  // the copy's own name
+    SyncDirectoryOf(target);
+    return true;
   }
-  copy.Discard();  // the copy's own name, where the link gave the file a second one
+  if (errno == EEXIST) return false;
+  // A file system without hard links: a rename that, too, never replaces a file made
+  // meanwhile.
+  if (renameat2(AT_FDCWD, copy.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    copy.Discard();
+    HighScoreFileError(game, target, FileStep::kCreate, errno);
+  }
+  copy.Keep();
   SyncDirectoryOf(target);
   return true;
 }

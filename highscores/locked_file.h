@@ -1,11 +1,19 @@
-// The high-score file held for one load or save: the file the name leads to (symbolic links
-// followed), locked against other copies of the game, and written so that nothing the user
-// set up changes (owner, group, permissions, hard links, a link and where it leads).
+// The high-score file held for one load or save. Opening it says what is there: no file, a
+// file this user may not read, something that holds no table, or the table, read. A save
+// may also find the file held by another program for longer than it waits.
+//
+// The name is followed to the file through its symbolic links only where no other user
+// could have planted them: a link is followed when it belongs to the player or to the
+// owner of the directory it stands in, or when nobody but that owner may write the
+// directory. Any other link ends the program before anything is read or written. The
+// links are checked again once the lock is held, so the file a save writes is the one the
+// name leads to at that moment.
 //
 // The lock is an advisory flock of the file itself, which needs no permission on the
 // directory beyond reaching the file. A save that replaces the file renames a new one over
 // it, so whoever locked the old file sees, once it has the lock, that the name now leads
-// elsewhere, and locks the new one instead.
+// elsewhere, and locks the new one instead. Everything the user set up stays: owner,
+// group, permissions, hard links, a link and where it leads.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,31 +27,41 @@
 
 namespace dalvo {
 
+enum class Found {
+  kMissing,     // no file: see CreateHighScoreFile
+  kUnreadable,  // a file this user may not read, or whose reading failed (error())
+  kNotATable,   // no regular file, or a score line without a usable number
+  kTable,       // the table, read
+  kInUse,       // (a save) another program held the lock for longer than the save waits
+};
+
 class LockedHighScoreFile {
  public:
   enum class Use {
-    kRead,   // a shared lock: any number of loads at once, no save meanwhile
-    kWrite,  // an exclusive lock; the file must be writable
+    kRead,   // a shared lock, waited for as long as it takes
+    kWrite,  // an exclusive lock, waited for a few seconds; the file must be writable
   };
 
-  // Follows the links of game.high_score_path, opens the file and waits for its lock. A
-  // file that is not there is not created: exists() is false. A name that leads to
-  // something other than a regular file, or a file that cannot be opened, ends the program.
-  LockedHighScoreFile(Game& game, Use use);
+  // Opens the file game.high_score_path leads to, waits for its lock and reads the table
+  // into `table`. A file that is not there is not created; a refused link, a file that
+  // may be read but not written (kWrite) and a failure to reach the file end the program.
+  LockedHighScoreFile(Game& game, Use use, GameState& table);
   ~LockedHighScoreFile();
   LockedHighScoreFile(const LockedHighScoreFile&) = delete;
   LockedHighScoreFile& operator=(const LockedHighScoreFile&) = delete;
 
-  bool exists() const { return fd_ >= 0; }
-  // False for a file that may be written but not read.
-  bool readable() const { return readable_; }
+  Found found() const { return found_; }
   // The file the name leads to.
   const std::string& target() const { return target_; }
   int fd() const { return fd_; }
   const struct stat& info() const { return info_; }
+  // kUnreadable: the errno of the failed open or read.
+  int error() const { return error_; }
+  // Ends the program with what was found: kUnreadable or kNotATable.
+  [[noreturn]] void Refuse();
 
-  // Reads the table from the start of the file.
-  TableRead Read(GameState& into);
+  // Whether the file holds exactly `bytes` already.
+  bool Holds(std::string_view bytes) const;
   // Makes `bytes` the file's contents: a new copy renamed over the file when that keeps
   // what the user set up and succeeds; otherwise the file rewritten in place, its space
   // reserved first, so a full disk fails before a byte of the old table is overwritten.
@@ -53,7 +71,9 @@ class LockedHighScoreFile {
   void Release();
 
  private:
-  void Open(Use use);
+  bool OpenOnce(Use use, GameState& table);
+  bool LockAndCheck(Use use);
+  void Read(GameState& table);
   bool ReplaceByCopy(std::string_view bytes);
   void RewriteInPlace(std::string_view bytes);
   [[noreturn]] void Fail(FileStep step, int error);
@@ -61,7 +81,9 @@ class LockedHighScoreFile {
   Game& game_;
   std::string target_;
   int fd_ = -1;
-  bool readable_ = true;
+  Found found_ = Found::kMissing;
+  int error_ = 0;
+  TableRead read_;
   struct stat info_ {};
 };
 

@@ -20,6 +20,19 @@ std::string TableText(const GameState& state) {
   return text;
 }
 
+std::vector<TableEntry> EntriesOfTableText(const std::string& text) {
+  std::vector<TableEntry> entries;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t name_end = text.find("\r\n", at);
+    const std::size_t score_end = text.find("\r\n", name_end + 2);
+    const std::string score = text.substr(name_end + 2, score_end - name_end - 2);
+    entries.push_back({text.substr(at, name_end - at), static_cast<Integer>(std::stoi(score))});
+    at = score_end + 2;
+  }
+  return entries;
+}
+
 namespace {
 
 // A file of long lines is read in blocks of this size; the player's Ctrl-C is looked for
@@ -53,25 +66,25 @@ class TableReader {
   bool Fill() {
     if (at_end_ || Stopped()) return false;
     console_.ExitIfInterrupted();
-    for (;;) {
-      const ssize_t got = read(fd_, buffer_.data(), buffer_.size());
-      if (got > 0) {
-        next_ = 0;
-        end_ = static_cast<std::size_t>(got);
-        return true;
-      }
-      if (got == 0) {
-        at_end_ = true;
-        return false;
-      }
-      if (errno == EINTR) {
-        console_.ExitIfInterrupted();
-        continue;
-      }
-      result_.outcome = TableRead::Outcome::kSystemError;
-      result_.error = errno;
-      return false;
+    ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    int error = errno;
+    while (got < 0 && error == EINTR) {
+      console_.ExitIfInterrupted();
+      got = read(fd_, buffer_.data(), buffer_.size());
+      error = errno;
     }
+    if (got > 0) {
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_end_ = true;
+    } else {
+      result_.outcome = TableRead::Outcome::kSystemError;
+      result_.error = error;
+    }
+    return false;
   }
 
   int Peek() {
@@ -99,14 +112,14 @@ class TableReader {
 
   // Goes past the rest of the line and its end; the rest is searched, never looked at.
   void SkipLine() {
-    for (;;) {
-      if (next_ == end_ && !Fill()) return;
+    bool at_line_end = false;
+    while (!at_line_end && (next_ < end_ || Fill())) {
       const char* start = buffer_.data() + next_;
       const std::size_t left = end_ - next_;
       const std::size_t length = LineLength(start, left);
       if (length > 0) previous_ = 'x';  // anything but a carriage return
       next_ += length;
-      if (length < left) break;
+      at_line_end = length < left;
     }
     if (Take() == '\r' && Peek() == '\n') Take();
   }

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "highscores/merge.h"
 #include "state/game_state.h"
 
 namespace dalvo {
 
 // Entries 1-20 of `state` as the file holds them.
 std::string TableText(const GameState& state);
+// The entries of a text that TableText made.
+std::vector<TableEntry> EntriesOfTableText(const std::string& text);
 
 struct TableRead {
   enum class Outcome { kRead, kMalformed, kSystemError };

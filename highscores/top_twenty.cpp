@@ -6,6 +6,13 @@
 
 namespace dalvo {
 
+namespace {
+
+// Row 25's last cell would scroll the screen.
+constexpr int kNoticeColumns = kScreenColumns - 1;
+
+}  // namespace
+
 void ShowTopTwenty(Game& game) {
   Console& console = game.console;
   const GameState& state = game.state;
@@ -32,6 +39,48 @@ void PadName(Game& game, int length) {
   for (int pad = static_cast<int>(kHighScoreNameLength) - length; pad > 0; --pad) {
     game.console.WriteChar(' ');
   }
+}
+
+void TellOfHighScoreFile(Game& game) {
+  if (game.high_score_notice.empty()) return;
+  Console& console = game.console;
+  if (console.KeyAvailable() && console.ReadKey() == 0 && console.KeyAvailable()) {
+    console.ReadKey();  // an extended key's scan code
+  }
+  console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
+  console.Say(game.high_score_notice);
+  game.high_score_notice.clear();
+  console.WaitForKey();
+}
+
+void BottomRowNotice::Show(std::string_view text) {
+  const Screen& screen = console_.screen();
+  column_ = screen.CursorColumn();
+  row_number_ = screen.CursorRow();
+  foreground_ = screen.Foreground();
+  background_ = screen.Background();
+  for (int column = 1; column <= kNoticeColumns; ++column) {
+    row_.push_back(screen.At(column, kScreenRows));
+  }
+  shown_ = true;
+  console_.SetColours(kWhite, kRed);
+  console_.PlaceCursor(1, kScreenRows);
+  std::string line(text.substr(0, kNoticeColumns));
+  line.resize(kNoticeColumns, ' ');
+  console_.Write(line);
+  console_.Say(text);
+}
+
+BottomRowNotice::~BottomRowNotice() {
+  if (!shown_) return;
+  for (int column = 1; column <= kNoticeColumns; ++column) {
+    const Cell& cell = row_[static_cast<std::size_t>(column - 1)];
+    console_.SetColours(cell.foreground, cell.background);
+    console_.PlaceCursor(column, kScreenRows);
+    console_.WriteChar(cell.character);
+  }
+  console_.SetColours(foreground_, background_);
+  console_.PlaceCursor(column_, row_number_);
 }
 
 }  // namespace dalvo

@@ -22,6 +22,10 @@ struct Game {
   // The high-score table as this copy last read or wrote its file, in the file's form, so a
   // save can tell whether another copy of the game has saved in between.
   std::string high_scores_on_file;
+  // The table as this copy last made it safe: read, written, or its players kept aside.
+  std::string high_scores_saved;
+  // What the last save has to tell the player of the file, below the top-twenty screen.
+  std::string high_score_notice;
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.

@@ -103,6 +103,28 @@ std::string ResetString() {
   return reset;
 }
 
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool Is(const char* name, const char* wanted) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::strcmp(value, wanted) == 0;
+}
+
+// Needs the terminal set up.
+ColourFacts ReadColourFacts() {
+  ColourFacts facts;
+  // NO_COLOR set and not empty: the look of a terminal without colours.
+  facts.has_colours = has_colors() && !Set("NO_COLOR");
+  facts.colours = tigetnum("colors");
+  facts.direct = Is("COLORTERM", "truecolor") || Is("COLORTERM", "24bit") || tigetflag("RGB") > 0 ||
+                 tigetflag("Tc") > 0;
+  facts.own_palette = Is("DALVO_PALETTE", "terminal");
+  return facts;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> OpenTerminalDevice(bool spoken) {
@@ -137,11 +159,9 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   noecho();
   nonl();  // ENTER reads as 13
   intrflush(stdscr, FALSE);
-  // NO_COLOR set and not empty: the look of a terminal without colours.
-  const char* no_colour = std::getenv("NO_COLOR");
-  const bool colours = has_colors() && (no_colour == nullptr || *no_colour == '\0');
-  if (colours) start_color();
-  colour_mode_ = ChooseColourMode(colours, COLORS);
+  const ColourFacts colour_facts = ReadColourFacts();
+  if (colour_facts.has_colours) start_color();
+  colour_mode_ = ChooseColourMode(colour_facts);
   ReadWindowSize();
   writer_.emplace(ReadTerminalStrings(colour_mode_), colour_mode_, utf8_);
   // A pad clips safely in a window smaller than the screen, where a window would not exist.

@@ -113,6 +113,11 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
       if (!wake && !read_any) NoteWake(Wake::kInput, false);
       return;
     }
+    if (!deadline && shown_valid_) {
+      // The screen stays until a key: the cursor's cell as a full repaint leaves it.
+      writer_->SettleCursorCell(drawn_);
+      Send();
+    }
     wake = WaitForInput(deadline);
   }
 }

@@ -40,6 +40,14 @@ struct Sequence {
   int curses_key;
 };
 
+// Codes of our own, past curses' own, for the keypad's keys that give a character whatever
+// NumLock says: its operators and ENTER in application keypad mode.
+constexpr int kKeypadCharacter = KEY_MAX + 1;  // + the character
+
+constexpr int KeypadCharacter(char character) {
+  return kKeypadCharacter + static_cast<unsigned char>(character);
+}
+
 // Normal and application cursor mode, and the forms of the other keys that terminals differ on.
 constexpr Sequence kCursorSequences[] = {
     {"\033[A", KEY_UP},
@@ -82,6 +90,37 @@ constexpr Sequence kCursorSequences[] = {
     {"\033[19~", KEY_F(8)},
     {"\033[20~", KEY_F(9)},
     {"\033[21~", KEY_F(10)},
+    // The keypad's 5 with NumLock off in normal mode (xterm's, the Linux console's).
+    {"\033OE", KEY_B2},
+    {"\033[E", KEY_B2},
+    {"\033[G", KEY_B2},
+};
+
+// The keypad in application mode, the VT100's (as xterm's and rxvt-unicode's terminfo have it
+// for ka1, ka3, kb2, kc1, kc3, ...), read as a PC reads its keypad with NumLock off: 7 8 9 /
+// 4 5 6 / 1 2 3 / 0 . are Home, Up, PgUp / Left, nothing, Right / End, Down, PgDn / Ins, Del.
+// These win over a terminal type that names them otherwise (vt100's ka1 is its 1 key): the
+// keys are where a PC has them. Terminals send NumLock's digits as digits.
+constexpr Sequence kKeypadSequences[] = {
+    {"\033Ow", KEY_HOME},
+    {"\033Ox", KEY_UP},
+    {"\033Oy", KEY_PPAGE},
+    {"\033Ot", KEY_LEFT},
+    {"\033Ou", KEY_B2},
+    {"\033Ov", KEY_RIGHT},
+    {"\033Oq", KEY_END},
+    {"\033Or", KEY_DOWN},
+    {"\033Os", KEY_NPAGE},
+    {"\033Op", KEY_IC},
+    {"\033On", KEY_DC},
+    // Its ENTER and operators, the same with NumLock on or off.
+    {"\033OM", KEY_ENTER},
+    {"\033Ok", KeypadCharacter('+')},
+    {"\033Om", KeypadCharacter('-')},
+    {"\033Oj", KeypadCharacter('*')},
+    {"\033Oo", KeypadCharacter('/')},
+    {"\033Ol", KeypadCharacter(',')},
+    {"\033OX", KeypadCharacter('=')},
 };
 
 void DecodeFunctionKey(int key, KeyQueue& out) {
@@ -91,6 +130,10 @@ void DecodeFunctionKey(int key, KeyQueue& out) {
   }
   if (key == KEY_ENTER) {
     out.push_back(kKeyEnter);
+    return;
+  }
+  if (key > kKeypadCharacter && key < kKeypadCharacter + 0x80) {
+    out.push_back(static_cast<std::uint8_t>(key - kKeypadCharacter));
     return;
   }
   if (key >= KEY_F(1) && key <= KEY_F(10)) {
@@ -151,6 +194,10 @@ void KeyDecoder::Feed(int key, KeyQueue& out) {
 void DefineBothCursorKeyEncodings() {
   for (const Sequence& sequence : kCursorSequences) {
     if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.curses_key);
+  }
+  for (const Sequence& sequence : kKeypadSequences) {
+    define_key(sequence.bytes, 0);  // whatever the terminal type calls it
+    define_key(sequence.bytes, sequence.curses_key);
   }
 }
 

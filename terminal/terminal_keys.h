@@ -32,9 +32,11 @@ class KeyDecoder {
   std::string pending_;  // the start of a character whose last bytes have not come yet
 };
 
-// Teaches curses both encodings of the cursor keys (ESC [ A and ESC O A, ...) and the usual
-// forms of the other keys, so they decode whichever mode the terminal is in and whatever
-// terminal type it claims; e.g. the first arrow after a resume from Ctrl-Z.
+// Teaches curses both encodings of the cursor keys (ESC [ A and ESC O A, ...), the usual
+// forms of the other keys and the application keypad's (ESC O p ... ESC O y as the keys of a
+// PC's keypad with NumLock off, its operators as characters), so they decode whichever mode
+// the terminal is in and whatever terminal type it claims; e.g. the first arrow after a
+// resume from Ctrl-Z.
 void DefineBothCursorKeyEncodings();
 
 }  // namespace dalvo

@@ -6,10 +6,16 @@ namespace dalvo {
 
 namespace {
 
-std::string AnsiForeground(int colour) {
-  if (colour < 8) return std::to_string(30 + colour);
-  if (colour < 16) return std::to_string(90 + colour - 8);
-  return "38;5;" + std::to_string(colour);
+// The SGR parameters of terminal colour `colour` (see CellLook) as a foreground (`base` 30)
+// or a background (40).
+std::string AnsiColourParameters(int colour, int base) {
+  if (colour >= kDirectColour) {
+    return std::to_string(base + 8) + ";2;" + std::to_string(colour >> 16 & 0xFF) + ";" +
+           std::to_string(colour >> 8 & 0xFF) + ";" + std::to_string(colour & 0xFF);
+  }
+  if (colour < 8) return std::to_string(base + colour);
+  if (colour < 16) return std::to_string(base + 60 + colour - 8);
+  return std::to_string(base + 8) + ";5;" + std::to_string(colour);
 }
 
 void KeepShorter(std::string& best, std::string candidate) {
@@ -86,6 +92,13 @@ void TerminalPen::MoveTo(TerminalPosition at, std::optional<std::string_view> re
   cursor_ = at;
 }
 
+std::string TerminalPen::Colour(const std::string& format, int colour, int base) const {
+  // terminfo has no string for a colour given as red, green and blue: a terminal that takes
+  // them takes them as ECMA-48 (ISO 8613-6) says.
+  if (colour >= kDirectColour) return "\x1b[" + AnsiColourParameters(colour, base) + "m";
+  return Parameterised(format, Numbered(colour));
+}
+
 int TerminalPen::Numbered(int colour) const {
   if (!strings_.pc_colour_order) return colour;
   return (colour & ~5) | ((colour & 1) << 2) | ((colour & 4) >> 2);  // red and blue swap
@@ -114,10 +127,10 @@ void TerminalPen::SetLook(const CellLook& look) {
     if (look.bold && !from.bold) add("1");
     if (look.reverse && !from.reverse) add("7");
     if (look.foreground >= 0 && look.foreground != from.foreground) {
-      add(AnsiForeground(look.foreground));
+      add(AnsiColourParameters(look.foreground, 30));
     }
     if (look.background >= 0 && look.background != from.background) {
-      add(std::to_string(40 + look.background));
+      add(AnsiColourParameters(look.background, 40));
     }
     if (parameters == "0") parameters.clear();  // ESC [ m is ESC [ 0 m
     if (!parameters.empty() || (reset && look_)) out_ += "\x1b[" + parameters + "m";
@@ -126,10 +139,10 @@ void TerminalPen::SetLook(const CellLook& look) {
     if (look.bold && !from.bold) out_ += strings_.bold;
     if (look.reverse && !from.reverse) out_ += strings_.rev;
     if (look.foreground >= 0 && look.foreground != from.foreground) {
-      out_ += Parameterised(strings_.setaf, Numbered(look.foreground));
+      out_ += Colour(strings_.setaf, look.foreground, 30);
     }
     if (look.background >= 0 && look.background != from.background) {
-      out_ += Parameterised(strings_.setab, Numbered(look.background));
+      out_ += Colour(strings_.setab, look.background, 40);
     }
   }
   look_ = look;

@@ -78,6 +78,9 @@ class TerminalPen {
   std::string Placement(TerminalPosition at) const;
   // `colour` (ANSI order) as setaf and setab number it.
   int Numbered(int colour) const;
+  // Terminal colour `colour` (see CellLook) by terminfo string `format`, setaf or setab, whose
+  // ECMA-48 parameters begin at `base`, 30 or 40.
+  std::string Colour(const std::string& format, int colour, int base) const;
   // hpa, cuf or ech for `count` ("" where the terminal has none).
   enum Counting { kHpa, kCuf, kEch };
   const std::string& Counted(Counting which, int count);

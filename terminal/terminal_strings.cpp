@@ -26,8 +26,14 @@ bool Flag(const char* name) {
 bool AnsiAttributes(const TerminalStrings& strings, ColourMode mode) {
   if (!strings.bold.empty() && strings.bold != "\x1b[1m") return false;
   if (!strings.rev.empty() && strings.rev != "\x1b[7m") return false;
-  if (mode == ColourMode::kNone) return true;
+  // Direct colours are sent as ECMA-48 parameters whatever terminfo says.
+  if (mode == ColourMode::kNone || mode == ColourMode::kDirect) return true;
   if (strings.pc_colour_order) return false;
+  if (mode == ColourMode::kIndexed) {
+    // Every colour of the mode is one of 16-255, all set alike.
+    return Parameterised(strings.setaf, 100) == "\x1b[38;5;100m" &&
+           Parameterised(strings.setab, 100) == "\x1b[48;5;100m";
+  }
   const int colours = mode == ColourMode::kSixteen ? 16 : 8;
   for (int colour = 0; colour < colours; ++colour) {
     // 30-37, then the bright 90-97. A number, not "3" + digit: GCC 12 at -O3 takes the

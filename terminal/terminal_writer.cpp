@@ -21,17 +21,20 @@ TerminalWriter::TerminalWriter(TerminalStrings strings, ColourMode mode, bool ut
   for (int foreground = 0; foreground < 16; ++foreground) {
     for (int background = 0; background < 8; ++background) {
       looks_[foreground * 8 + background] = LookOf(mode_, foreground, background);
+      uses_bold_ = uses_bold_ || looks_[foreground * 8 + background].bold;
     }
   }
 }
 
 void TerminalWriter::Reset(int row_count, int column_count) {
   pen_.Forget(row_count, column_count);
+  cursor_settled_ = false;
   blanked_.reset();
   surround_.reset();
 }
 
 void TerminalWriter::Blank(int top, int left, int height, int width) {
+  cursor_settled_ = false;
   const TerminalStrings& strings = pen_.Strings();
   const int first_row = std::max(top, 0);
   const int end_row = std::min(top + height, pen_.Rows());
@@ -100,6 +103,7 @@ void TerminalWriter::EraseAll(const Visible& blank, const CellLook& look) {
 
 void TerminalWriter::Text(int row, int column, std::string_view text) {
   if (row < 0 || row >= pen_.Rows()) return;
+  cursor_settled_ = false;
   blanked_.reset();
   surround_.reset();
   const CellLook black = LookOf(mode_, kLightGrey, kBlack);

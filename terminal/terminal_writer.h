@@ -35,6 +35,12 @@ class TerminalWriter {
   // cursor on the screen's cursor. Around the screen the terminal is left as it was; an erase
   // that reaches there is used only where it leaves it so (after a Blank of all of it).
   void Update(const Screen* before, const Screen& after, int top, int left);
+  // Where `drawn`, the screen last drawn, has its cursor on a blank, writes that blank again
+  // in its own colours, unless nothing was written since the last time: terminals draw the
+  // cursor in the colours of the cell under it (VTE in its foreground), and an erased blank
+  // has whatever colours the erase had. For when the game waits for a key: a few bytes per
+  // key rather than per frame of an animation.
+  void SettleCursorCell(const Screen& drawn);
   // Blanks (white on black spaces) `height` x `width` cells from 0-based `top`, `left`.
   void Blank(int top, int left, int height, int width);
   // Printable ASCII `text` in white on black from 0-based `row`, `column`, cut at the edge.
@@ -79,6 +85,9 @@ class TerminalWriter {
     std::array<bool, kScreenRows> same_row{};  // the row is unchanged: it needs nothing
     std::size_t glyph_cells = 0;               // cells of the screen that are no blank
     std::optional<Visible> uniform;  // set => every cell shows it, whatever `changed` says
+    // The cell shows a bold glyph, or may (unknown), where it changed. Set with `changed`.
+    std::array<bool, kScreenCells> was_bold;
+    std::array<bool, kScreenCells> need;  // the cell is drawn (MarkNeeds)
   };
 
   const CellLook& CellLookOf(const Cell& cell) const {
@@ -93,6 +102,11 @@ class TerminalWriter {
   bool OnlyBackgroundShows(const Visible& visible) const {
     return blanks_erased_ && visible.character == ' ';
   }
+  // Whether `visible` is a glyph drawn in bold, which terminals that embolden a font by
+  // drawing it twice, a pixel apart, draw a pixel into the next cell.
+  bool BoldGlyph(const Visible& visible) const {
+    return visible.look.bold && !blank_glyph_[visible.character];
+  }
   // Whether an erase can leave a cell showing `visible`.
   bool Erasable(const Visible& visible) const;
   // The attributes in which an erase leaves cells showing `visible`, which a cell in `look`
@@ -105,7 +119,15 @@ class TerminalWriter {
 
   // The parts of an update: every row, the rows above an erase to the end of the screen, or
   // all after an erase of the whole terminal.
-  bool NeedsDrawing(const Pass& pass, int row, int column) const;
+  bool NeedsDrawing(const Pass& pass, int row, int column) const {
+    return pass.need[row * kScreenColumns + column];
+  }
+  // Which cells the pass draws: those that changed (or, on a uniform terminal, differ from
+  // the uniform blank) and, where bold is drawn, every cell of a run of bold glyphs one of
+  // whose cells is drawn, and the cell after a bold glyph drawn or replaced. So the pixels
+  // that a bold glyph draws into the next cell are always those of a full repaint: covered
+  // where the next cell is drawn after it, kept within a run.
+  void MarkNeeds(Pass& pass) const;
   void DrawRows(const Pass& pass, int end_row);
   bool DrawWithErasedBottom(const Pass& pass);
   // (Not tried where it cannot cost less than `to_beat` bytes.)
@@ -124,12 +146,14 @@ class TerminalWriter {
   std::array<std::string, 256> glyphs_;  // the bytes of each code page 437 character
   std::array<bool, 256> blank_glyph_{};  // the glyph shows nothing: a space
   bool blanks_erased_ = false;           // blanks are erased: their foreground never counts
+  bool uses_bold_ = false;               // some looks are bold (bright foregrounds)
   std::array<CellLook, 16 * 8> looks_;   // of each foreground and background
 
   // What the terminal shows, as far as it is known. `blanked_`: every cell shows it (a Blank
   // of all the terminal, nothing drawn since). `surround_`: the cells around the screen last
   // drawn at `surround_top_`, `surround_left_` show it.
   std::optional<Visible> blanked_;
+  bool cursor_settled_ = false;  // nothing was written since SettleCursorCell
   std::optional<Visible> surround_;
   int surround_top_ = 0;
   int surround_left_ = 0;

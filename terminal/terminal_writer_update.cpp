@@ -18,6 +18,7 @@ constexpr int kLongestRewrite = 6;
 }  // namespace
 
 void TerminalWriter::Update(const Screen* before, const Screen& after, int top, int left) {
+  const std::size_t start_size = pen_.Size();
   Pass pass(after);
   pass.top = top;
   pass.left = left;
@@ -40,17 +41,22 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
       const int index = row * kScreenColumns + column;
       const Visible& want = pass.want[index] = VisibleOf(after.At(column + 1, row + 1));
       pass.glyph_cells += !OnlyBackgroundShows(want);
+      pass.was_bold[index] = false;
       if (pass.same_row[row]) {
         pass.changed[index] = false;
       } else if (blanked_) {
         pass.changed[index] = want != *blanked_;
       } else if (before != nullptr) {
-        pass.changed[index] = want != VisibleOf(before->At(column + 1, row + 1));
+        const Visible was = VisibleOf(before->At(column + 1, row + 1));
+        pass.changed[index] = want != was;
+        pass.was_bold[index] = uses_bold_ && BoldGlyph(was);
       } else {
         pass.changed[index] = true;
+        pass.was_bold[index] = uses_bold_;
       }
     }
   }
+  MarkNeeds(pass);
   if (pass.first_row < pass.end_row && pass.first_column < pass.end_column) {
     const std::size_t start = pen_.Size();
     std::size_t by_rows = 0;
@@ -70,6 +76,22 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   blanked_.reset();
   surround_top_ = top;
   surround_left_ = left;
+  if (pen_.Size() != start_size) cursor_settled_ = false;
+}
+
+void TerminalWriter::SettleCursorCell(const Screen& drawn) {
+  // Where blanks are not erased, every one is written in its own colours.
+  if (cursor_settled_ || !blanks_erased_) return;
+  cursor_settled_ = true;
+  const Cell& cell = drawn.At(drawn.CursorColumn(), drawn.CursorRow());
+  const TerminalPosition at{surround_top_ + drawn.CursorRow() - 1,
+                            surround_left_ + drawn.CursorColumn() - 1};
+  if (!blank_glyph_[cell.character] || at.row < 0 || at.row >= pen_.Rows() || at.column < 0 ||
+      at.column >= pen_.Columns()) {
+    return;
+  }
+  pen_.Put(at, CellLookOf(cell), " ");
+  pen_.MoveTo(at);
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
@@ -79,10 +101,27 @@ void TerminalWriter::FinishUpdate(const Pass& pass) {
   pen_.MoveTo({row, column});
 }
 
-bool TerminalWriter::NeedsDrawing(const Pass& pass, int row, int column) const {
-  const int index = row * kScreenColumns + column;
-  if (pass.uniform) return pass.want[index] != *pass.uniform;
-  return pass.changed[index];
+void TerminalWriter::MarkNeeds(Pass& pass) const {
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int first = row * kScreenColumns;
+    bool* need = &pass.need[first];
+    const Visible* want = &pass.want[first];
+    bool any = false;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      need[column] = pass.uniform ? want[column] != *pass.uniform : pass.changed[first + column];
+      any = any || need[column];
+    }
+    if (!uses_bold_ || !any) continue;
+    // A run of bold glyphs is drawn whole from its start, ...
+    for (int column = kScreenColumns - 1; column > 0; --column) {
+      if (need[column] && BoldGlyph(want[column - 1])) need[column - 1] = true;
+    }
+    // ... and the cell after a bold glyph after it, whatever was bold there before.
+    for (int column = 0; column + 1 < kScreenColumns; ++column) {
+      const bool was_bold = !pass.uniform && pass.was_bold[first + column];
+      if (need[column] && (BoldGlyph(want[column]) || was_bold)) need[column + 1] = true;
+    }
+  }
 }
 
 void TerminalWriter::DrawRows(const Pass& pass, int end_row) {
@@ -170,7 +209,10 @@ void TerminalWriter::DrawCell(const Pass& pass, int row, int column) {
   const Visible& visible = pass.Want(row, column);
   CellLook look = CellLookOf(cell);
   const std::optional<CellLook>& now = pen_.Look();
-  if (OnlyBackgroundShows(visible) && now && now->reverse == visible.look.reverse) {
+  // (Where bold is drawn, a blank is never written bold: it would join the bold glyph before
+  // it in one run of the terminal's drawing, which leaves that glyph's extra pixel in it.)
+  if (OnlyBackgroundShows(visible) && now && now->reverse == visible.look.reverse &&
+      !(uses_bold_ && now->bold)) {
     // A blank shows only its background: the foreground and bold stay as they are.
     look = *now;
     look.background = visible.look.background;
@@ -186,7 +228,9 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
   const std::optional<TerminalPosition>& cursor = pen_.Cursor();
   const std::optional<CellLook>& now = pen_.Look();
   std::optional<std::string> rewrite;
-  if (cursor && now && cursor->row == at.row) {
+  // Where bold is drawn, cells are never rewritten on the way in bold: only those that need
+  // it are drawn, as a full repaint draws them.
+  if (cursor && now && cursor->row == at.row && !(uses_bold_ && now->bold)) {
     const int from = cursor->column - pass.left;
     if (from >= pass.first_column && from < column && column - from <= kLongestRewrite) {
       rewrite.emplace();
@@ -295,8 +339,10 @@ bool TerminalWriter::DrawOnWipedTerminal(Pass& pass, std::size_t to_beat) {
   if (others >= to_beat) return false;
   EraseAll(*wipe, look);
   pass.uniform = wipe;
+  MarkNeeds(pass);
   DrawRows(pass, pass.end_row);
   pass.uniform.reset();
+  MarkNeeds(pass);
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include "flow/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -102,6 +104,62 @@ TEST(WholeGame, FourPlayersAndTwoGamesFillTheTableInOrder) {
   std::stable_sort(expected.begin(), expected.end(), std::greater<>());
   expected.resize(20, 0);
   EXPECT_EQ(SavedScores(t.game.high_score_path), expected);
+}
+
+// The game's scores are in the file before the end message or the top twenty show the
+// players' places: a game ended there (a hang-up, SIGTERM, Ctrl-C, a closed terminal, which
+// all end the program as the scripted device's exit does) keeps them.
+TEST(WholeGame, AFinishedGameIsOnTheDiskBeforeAnyScreenShowsItsPlace) {
+  const struct {
+    const char* screen;
+    int row;
+    int column;
+    std::string text;
+  } cases[] = {
+      {"the end message", 6, 4, "    Press any key to continue."},
+      {"the top twenty", 1, 1, "T H E  T O P  T W E N T Y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    TestGame t(11);
+    testing::WriteBytes(t.game.high_score_path, testing::FileText({{"Old", 120}}));
+    Autoplayer player(t, AutoplayerOptions{.players = 1, .seed = 5});
+    std::vector<int> on_disk;
+    player.Observe([&](const Screen& screen) {
+      if (RowText(screen, c.row, c.column, static_cast<int>(c.text.size())) != c.text) return;
+      on_disk = SavedScores(t.game.high_score_path);
+      throw ProgramExit{128 + 15, ""};
+    });
+    EXPECT_THROW(RunProgram(t.game, 0), ProgramExit);
+    const int total = GrandTotal(t.state, 1);
+    ASSERT_GT(total, 0);
+    ASSERT_EQ(on_disk.size(), 20u) << "the screen never showed";
+    const std::vector<int> expected = {std::max(total, 120), std::min(total, 120)};
+    EXPECT_EQ(std::vector<int>(on_disk.begin(), on_disk.begin() + 2), expected);
+  }
+}
+
+// Start-up's load serves the first menu: the file is opened once before it.
+TEST(WholeGame, TheTableIsReadOnceBeforeTheFirstMenu) {
+  TestGame t;
+  testing::WriteBytes(t.game.high_score_path, testing::FileText({{"Old", 120}}));
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // The closes keep the kernel from folding opens in a row into one event.
+  ASSERT_GE(inotify_add_watch(watch, t.game.high_score_path.c_str(), IN_OPEN | IN_CLOSE), 0);
+  t.device.Type("0");  // ends the title, then quits from the menu
+  EXPECT_EQ(RunProgram(t.game, 0), 0);
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if ((event->mask & IN_OPEN) != 0) ++opens;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(opens, 1);
 }
 
 }  // namespace

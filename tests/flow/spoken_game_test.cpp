@@ -39,15 +39,16 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 class Listener {
  public:
-  explicit Listener(TestGame& test) : test_(test) {
+  Listener(TestGame& test, std::vector<std::string> names) : test_(test), names_(std::move(names)) {
     test_.device.WhenKeysRunOut([this] { Answer(); });
   }
 
-  int turns_heard = 0;
+  int turns_heard = 0;  // of every player
+  int hand_overs_heard = 0;
   int throws_checked = 0;
   int cells_heard = 0;
   int placements_heard = 0;
-  int final_score = -1;
+  std::vector<int> final_scores;
   std::vector<std::pair<std::string, int>> top_twenty;
 
  private:
@@ -77,11 +78,24 @@ class Listener {
     ASSERT_FALSE(heard.empty()) << "the game waits and has said nothing new";
     CheckPlaced(heard);
     if (EndsWith(heard, "Press any key to begin.")) return Type("2");
-    if (EndsWith(heard, "How many players? 1 to 4.")) return Type("1");
-    if (EndsWith(heard, "Enter the name of player 1, then ENTER.")) return Type("Ann\r");
+    if (EndsWith(heard, "How many players? 1 to 4.")) {
+      return Type(std::to_string(names_.size()));
+    }
+    for (std::size_t player = 1; player <= names_.size(); ++player) {
+      if (EndsWith(heard, "Enter the name of player " + std::to_string(player) + ", then ENTER.")) {
+        return Type(names_[player - 1] + "\r");
+      }
+    }
+    if (EndsWith(heard, "Press ENTER for the next player.")) {
+      ++hand_overs_heard;
+      return Type("\r");
+    }
     if (EndsWith(heard, "Roll the dice: press any key.")) {
+      const int players = static_cast<int>(names_.size());
+      const int turn = turns_heard / players + 1;
+      const std::string& name = names_[static_cast<std::size_t>(turns_heard % players)];
       ++turns_heard;
-      EXPECT_NE(heard.find("Ann, turn " + std::to_string(turns_heard) + " of 39, roll 1."),
+      EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39, roll 1."),
                 std::string::npos)
           << heard;
       return Type(" ");
@@ -93,9 +107,13 @@ class Listener {
     if (heard.find("ENTER when done.") != std::string::npos) StartWalk(heard);
     if (placing_) return Walk(heard);
     if (EndsWith(heard, "Press any key to continue.")) {
-      const std::smatch match = Match(heard, R"(Game over\. Ann, (\d+)\.)");
-      final_score = std::stoi(match[1]);
-      EXPECT_EQ(final_score, GrandTotal(test_.state, 1));
+      std::string pattern = R"(Game over\.)";
+      for (const std::string& name : names_) pattern += " " + name + R"(, (\d+)\.)";
+      const std::smatch match = Match(heard, pattern);
+      for (std::size_t player = 1; player <= names_.size(); ++player) {
+        final_scores.push_back(std::stoi(match[player]));
+        EXPECT_EQ(final_scores.back(), GrandTotal(test_.state, static_cast<int>(player)));
+      }
       return Type(" ");
     }
     if (EndsWith(heard, "Press the ENTER key to proceed.")) {
@@ -203,16 +221,17 @@ class Listener {
   // there is kept (-1: it cannot go there; 1000: a further five of a kind).
   void HearCell(const std::string& heard) {
     const int cell = test_.state.CursorCell;
+    const int player = test_.state.CurrentPlayer;
     const std::string name = ExpectedCellName(cell);
     const auto at = heard.rfind(name + ",");
     ASSERT_NE(at, std::string::npos) << "expected " << name << " in: " << heard;
     const std::string said = heard.substr(at);
     if (said.rfind(name + ", free.", 0) == 0) {
-      EXPECT_FALSE(test_.state.CellUsed[1][cell]) << said;
+      EXPECT_FALSE(test_.state.CellUsed[player][cell]) << said;
     } else {
       const std::smatch used = Match(said, R"(, used, (\d+) points?\.)");
-      EXPECT_TRUE(test_.state.CellUsed[1][cell]) << said;
-      EXPECT_EQ(std::stoi(used[1]), test_.state.ScoreGrid[1][cell]) << said;
+      EXPECT_TRUE(test_.state.CellUsed[player][cell]) << said;
+      EXPECT_EQ(std::stoi(used[1]), test_.state.ScoreGrid[player][cell]) << said;
     }
     int score = -1;
     std::smatch would;
@@ -250,12 +269,13 @@ class Listener {
       EXPECT_EQ(heard_[target_], 1000) << heard;
     }
     EXPECT_EQ(cell_name, ExpectedCellName(target_)) << heard;
-    EXPECT_EQ(points, test_.state.ScoreGrid[1][target_]) << heard;
+    EXPECT_EQ(points, test_.state.ScoreGrid[test_.state.CurrentPlayer][target_]) << heard;
     ++placements_heard;
     target_ = 0;
   }
 
   TestGame& test_;
+  std::vector<std::string> names_;
   std::size_t answered_ = 0;
   std::vector<int> faces_;
   std::set<int> marks_;
@@ -267,23 +287,34 @@ class Listener {
   bool entered_ = false;  // ENTER was typed on target_
 };
 
-TEST(SpokenGame, OnePlayerPlaysAWholeGameByEar) {
-  TestGame t(7);
-  t.device.EnableSpeech();
-  Listener listener(t);
-  EXPECT_EQ(RunProgram(t.game, 0), 0);
-  EXPECT_EQ(listener.turns_heard, kTurns);
-  EXPECT_EQ(listener.throws_checked, 3 * kTurns);
-  EXPECT_GE(listener.cells_heard, kTurns * (kCells + 6));
-  EXPECT_GE(listener.placements_heard, kTurns);
-  ASSERT_FALSE(listener.top_twenty.empty());
-  // The table read in order, this game's score in it.
-  for (std::size_t place = 1; place < listener.top_twenty.size(); ++place) {
-    EXPECT_GE(listener.top_twenty[place - 1].second, listener.top_twenty[place].second);
+// One player, and two who hand the dice over, each game played from the transcript alone.
+TEST(SpokenGame, AWholeGameIsPlayedByEar) {
+  const std::vector<std::vector<std::string>> games = {{"Ann"}, {"Ann", "Bo"}};
+  for (const auto& names : games) {
+    SCOPED_TRACE(names.size());
+    TestGame t(7);
+    t.device.EnableSpeech();
+    Listener listener(t, names);
+    EXPECT_EQ(RunProgram(t.game, 0), 0);
+    const int players = static_cast<int>(names.size());
+    EXPECT_EQ(listener.turns_heard, players * kTurns);
+    EXPECT_EQ(listener.hand_overs_heard, players > 1 ? players * kTurns : 0);
+    EXPECT_EQ(listener.throws_checked, 3 * players * kTurns);
+    EXPECT_GE(listener.cells_heard, players * kTurns * (kCells + 6));
+    EXPECT_GE(listener.placements_heard, players * kTurns);
+    ASSERT_EQ(listener.final_scores.size(), names.size());
+    // The table read in order, with this game's scores in it.
+    ASSERT_FALSE(listener.top_twenty.empty());
+    for (std::size_t place = 1; place < listener.top_twenty.size(); ++place) {
+      EXPECT_GE(listener.top_twenty[place - 1].second, listener.top_twenty[place].second);
+    }
+    for (std::size_t player = 0; player < names.size(); ++player) {
+      const std::pair<std::string, int> entry(names[player], listener.final_scores[player]);
+      EXPECT_NE(std::find(listener.top_twenty.begin(), listener.top_twenty.end(), entry),
+                listener.top_twenty.end())
+          << names[player];
+    }
   }
-  EXPECT_NE(std::find(listener.top_twenty.begin(), listener.top_twenty.end(),
-                      std::pair<std::string, int>("Ann", listener.final_score)),
-            listener.top_twenty.end());
 }
 
 }  // namespace

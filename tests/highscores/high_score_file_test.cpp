@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "highscores/file_error.h"
 #include "highscores/file_support.h"
 #include "support/test_game.h"
 
@@ -289,15 +290,6 @@ TEST_F(HighScoreFileTest, SaveReplacesTheFileALinkLeadsToAndKeepsItsPermissions)
   EXPECT_EQ(ReadBytes(real + "/later"), FileText({{"New", 80}}));
   ASSERT_EQ(lstat(path().c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
-}
-
-TEST(FileExistsTest, NeedsANameAndAFileThatOpensForReadingAndWriting) {
-  TestGame t;
-  EXPECT_FALSE(FileExists(""));
-  EXPECT_FALSE(FileExists(t.game.high_score_path));
-  WriteBytes(t.game.high_score_path, "");
-  EXPECT_TRUE(FileExists(t.game.high_score_path));
-  EXPECT_FALSE(FileExists(t.directory()));
 }
 
 }  // namespace

@@ -39,10 +39,60 @@ TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
   EXPECT_EQ(ReadBytes(path()), FileText(both));
   EXPECT_EQ(second.state.HighScoreNames[3].str(), "Ann");  // the copy's table follows the file
 
+  // A game saved once already is not entered again by its later save.
+  FinishGame(first.game, {{"Cy", 60}});
+  SaveFinishedGame(first.game);
+  FinishGame(second.game, {{"Di", 40}});
+  SaveHighScores(second.game);
+  SaveHighScores(first.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 60},
+                                         {"Cy", 50}, {"Di", 40}, {"Low", 5}}));
+
   // With the file as this copy left it, the next save writes the table in memory as is.
   SetTable(second.state, {{"Edited", 1}});
   SaveHighScores(second.game);
   EXPECT_EQ(ReadBytes(path()), FileText({{"Edited", 1}}));
+}
+
+// Whatever the file holds at the save, an entry of the table this copy loaded is dropped only
+// where twenty better ones push it out.
+TEST_F(TwoCopiesTest, ASaveLosesNoEntryTheCopyLoadedWhateverTheFileHoldsNow) {
+  const std::vector<Entry> loaded = {{"Old", 120}, {"Mid", 60}, {"Low", 5}};
+  const std::string loaded_text = FileText(loaded);
+  const struct {
+    const char* what;
+    std::string on_disk;  // what the file holds when the save comes
+    std::vector<Entry> saved;
+  } cases[] = {
+      {"emptied", "", {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}}},
+      {"cut in half",
+       loaded_text.substr(0, loaded_text.size() / 2),
+       {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}}},
+      // Its name without a score is an entry of 0, which the file now holds.
+      {"cut within a name line's score",
+       "Old\r\n120\r\nMid\r\n",
+       {{"Old", 120}, {"Ann", 100}, {"Mid", 60}, {"Low", 5}, {"Mid", 0}}},
+      {"replaced by another copy's save",
+       FileText({{"Bob", 150}, {"Old", 120}, {"Cy", 90}, {"Mid", 60}}),
+       {{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 90}, {"Mid", 60}, {"Low", 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(path(), loaded_text);
+    FinishGame(first.game, {{"Ann", 100}});
+    WriteBytes(path(), c.on_disk);
+    SaveHighScores(first.game);
+    EXPECT_EQ(ReadBytes(path()), FileText(c.saved));
+  }
+
+  // Twenty better entries on the disk push the loaded ones out, and the player too.
+  std::vector<Entry> better;
+  for (int k = 1; k <= kTableEntries; ++k) better.push_back({"Top" + std::to_string(k), 200});
+  WriteBytes(path(), loaded_text);
+  FinishGame(first.game, {{"Ann", 100}});
+  WriteBytes(path(), FileText(better));
+  SaveHighScores(first.game);
+  EXPECT_EQ(ReadBytes(path()), FileText(better));
 }
 
 // The other copy is a second process: its save waits while the first holds the lock and
@@ -81,7 +131,8 @@ TEST_F(TwoCopiesTest, SaveOfAnotherProcessWaitsForTheLock) {
       _exit(status);
     }
     {
-      LockedHighScoreFile lock(first.game, LockedHighScoreFile::Use::kWrite);
+      GameState table;
+      LockedHighScoreFile lock(first.game, LockedHighScoreFile::Use::kWrite, table);
       ASSERT_EQ(write(go[1], "x", 1), 1);
       pollfd finished{done[0], POLLIN, 0};
       EXPECT_EQ(poll(&finished, 1, 300), 0) << "the other save did not wait for the lock";

@@ -64,6 +64,10 @@ class ShowTrace {
  public:
   explicit ShowTrace(std::string path) : path_(std::move(path)) {}
 
+  // Whether, when Latest last read, the game waited for a key with no deadline after its
+  // last screen: that screen stays until a key comes.
+  bool Waiting() const { return waiting_; }
+
   // Reads what the game has written since; the last screen shown, none before the first.
   const std::optional<ShownModel>& Latest() {
     std::ifstream file(path_, std::ios::binary);
@@ -72,6 +76,7 @@ class ShowTrace {
     std::size_t at = 0;
     while (at < data.size()) {
       if (data[at] == kKeyWait || data[at] == kKeyLook) {
+        waiting_ = data[at] == kKeyWait;
         ++at;
       } else if (data[at] == kShown && data.size() - at >= kShownRecordBytes) {
         const auto* screen = reinterpret_cast<const std::uint8_t*>(data.data() + at + 1);
@@ -82,6 +87,7 @@ class ShowTrace {
           model.cells[cell] = ShownCell(screen, cell);
         }
         latest_ = model;
+        waiting_ = false;
         at += kShownRecordBytes;
       } else {
         break;  // a record still being written
@@ -95,6 +101,7 @@ class ShowTrace {
   std::string path_;
   std::size_t offset_ = 0;
   std::optional<ShownModel> latest_;
+  bool waiting_ = false;
 };
 
 // The game in a pane, recording its screens into the pane's directory.

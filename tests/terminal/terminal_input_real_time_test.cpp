@@ -84,6 +84,20 @@ const KeyCase kKeyCases[] = {
     {{"1b", "5b"}, {}, "27 91"},                // a sequence's start, and no more of it
     {{"1b", "1b", "5b", "41"}, {}, "27 0 72"},  // ESC typed ahead of an arrow
     {{}, {"a", "Z", "5", " "}, "97 90 53 32"},
+    // The application keypad as a PC's with NumLock off: 8 2 4 6 7 1 9 3 0 . are the arrows,
+    // Home, End, PgUp, PgDn, Ins and Del; 5 is nothing; ENTER and the operators are
+    // themselves.
+    {{"1b", "4f", "78", "1b", "4f", "72", "1b", "4f", "74", "1b", "4f", "76"},
+     {},
+     "0 72 0 80 0 75 0 77"},
+    {{"1b", "4f", "77", "1b", "4f", "71", "1b", "4f", "79", "1b", "4f", "73"},
+     {},
+     "0 71 0 79 0 73 0 81"},
+    {{"1b", "4f", "70", "1b", "4f", "6e", "1b", "4f", "75"}, {}, "0 82 0 83"},
+    {{"1b", "4f", "4d", "1b", "4f", "6b", "1b", "4f", "6d", "1b", "4f", "6a", "1b", "4f", "6f"},
+     {},
+     "13 43 45 42 47"},
+    {{"1b", "4f", "45", "1b", "5b", "45"}, {}, ""},  // 5 in normal mode
     {{}, {"é", "ü", "£", "Ç"}, "130 129 156 128", true},
     {{}, {"€", "☃"}, "", true},  // not in the code page: dropped
 };

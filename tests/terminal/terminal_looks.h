@@ -43,16 +43,21 @@ struct Look {
 };
 
 // How the terminal shows PC colours `foreground` on `background` for `term`: 256 colours
-// show bright foregrounds as colours 8-15, 8 colours as bold, vt100 (no colours) shows bright
-// foregrounds bold and backgrounds other than black and blue reversed.
+// show each as the nearest of the colour cube and grey ramp, 8 colours as ANSI colours with
+// bright foregrounds bold, vt100 (no colours) shows bright foregrounds bold, and backgrounds
+// other than black and blue, and black on blue, reversed.
 inline Look ExpectedLook(const std::string& term, int foreground, int background) {
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int back = kAnsi[background & 7];
-  if (term == "vt100") return {-1, -1, foreground >= 8, (background & 7) > 1};
-  if (term.find("256color") != std::string::npos) {
-    return {kAnsi[foreground & 7] + (foreground >= 8 ? 8 : 0), back, false, false};
+  static const int kNearest[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                   240, 63, 83, 87, 203, 207, 227, 231};
+  background &= 7;
+  if (term == "vt100") {
+    return {-1, -1, foreground >= 8, background > 1 || (background == 1 && foreground == 0)};
   }
-  return {kAnsi[foreground & 7], back, foreground >= 8, false};
+  if (term.find("256color") != std::string::npos) {
+    return {kNearest[foreground & 15], kNearest[background], false, false};
+  }
+  return {kAnsi[foreground & 7], kAnsi[background], foreground >= 8, false};
 }
 
 // Whether `cell` shows as `look`: a blank's foreground and bold do not show, and the writer

@@ -1,7 +1,8 @@
 // NO_COLOR in a real terminal (tmux, xterm-256color): set and not empty, the game draws as on
-// a terminal without colours (bold for bright, reverse video for the highlights), beside a
-// game with NO_COLOR empty, which keeps its colours; every state a colour shows (the player
-// whose turn it is, a die marked, the placement highlight) stays told apart.
+// a terminal without colours (bold for bright, reverse video for the highlights and a marked
+// die's frame), beside a game with NO_COLOR empty, which keeps its colours; every state a
+// colour shows (the player whose turn it is, a die marked, the placement highlight, the
+// prompts) stays told apart without bold.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +17,9 @@ namespace {
 
 const Terminal kTerminal{"xterm-256color", "C.UTF-8"};
 
+// What tells states apart in every terminal: bold is left out, as some draw it only as a
+// brighter colour, a pixel wider or not at all.
 struct Attributes {
-  bool bold;
   bool reverse;
   bool operator==(const Attributes&) const = default;
 };
@@ -25,7 +27,7 @@ struct Attributes {
 Attributes LookAt(const PaneGrid& grid, int column, int row) {
   const PaneCell& cell =
       grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
-  return {cell.bold, cell.reverse};
+  return {cell.reverse};
 }
 
 // A game with `no_colour` as NO_COLOR, checked at every step against the screen it drew in
@@ -78,11 +80,14 @@ TEST(TerminalNoColourTest, NoColourDrawsWithoutColoursAndKeepsEveryStateVisible)
 
   ASSERT_TRUE(step({}, "the title", text(6, 2, kTitle)));
   ASSERT_TRUE(step({"2"}, "the number of players", text(10, 10, "How many Players "), kTitleWait));
+  const Attributes ordinary_text = LookAt(plain.grid(), 10, 10);
   ASSERT_TRUE(step({"2"}, "the first name", text(10, 12, "Enter the name of player #1 ")));
   ASSERT_TRUE(step({"Ann", "Enter"}, "the second name", text(10, 14, "Enter the name of player")));
   ASSERT_TRUE(step({"Bob", "Enter"}, "Ann's turn", text(8, 16, "Roll the Dice")));
   const Attributes name_in_turn = LookAt(plain.grid(), 1, 6);
+  EXPECT_NE(LookAt(plain.grid(), 8, 16), ordinary_text) << "the prompt" << plain.pane().Dump();
   ASSERT_TRUE(step({"x"}, "the re-roll", text(6, 16, "Select Dice to re-roll")));
+  EXPECT_NE(LookAt(plain.grid(), 6, 16), ordinary_text) << "the prompt" << plain.pane().Dump();
   ASSERT_TRUE(step({"2"}, "die 2 marked",
                    [](const ShownModel& shown) { return shown.At(7, 8).foreground == 0; }));
   // The frames of die 1 and of the marked die 2.

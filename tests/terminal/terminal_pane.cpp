@@ -40,8 +40,10 @@ std::vector<std::string> PaneEnvironment() {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
+    // The terminal, the locale and the colours are the test's: none of the caller's.
     if (variable.rfind("TMUX", 0) == 0 || variable.rfind("LC_", 0) == 0 ||
-        variable.rfind("LANG=", 0) == 0) {
+        variable.rfind("LANG=", 0) == 0 || variable.rfind("COLORTERM=", 0) == 0 ||
+        variable.rfind("DALVO_PALETTE=", 0) == 0 || variable.rfind("NO_COLOR=", 0) == 0) {
       continue;
     }
     variables.push_back(variable);

@@ -97,11 +97,17 @@ class TerminalPicture {
     vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
     Shown shown;
     shown.glyph = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-    shown.foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : cell.fg.indexed.idx;
-    shown.background = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : cell.bg.indexed.idx;
+    shown.foreground = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : Colour(cell.fg);
+    shown.background = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : Colour(cell.bg);
     shown.bold = cell.attrs.bold != 0;
     shown.reverse = cell.attrs.reverse != 0;
     return shown;
+  }
+
+  // As a CellLook numbers it: a palette index, or kDirectColour and red, green and blue.
+  static int Colour(const VTermColor& colour) {
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return kDirectColour | colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
   }
 
   Shown Wanted(const Cell& cell, ColourMode mode) const {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "highscores/damaged_table.h"
+#include "highscores/file_copies.h"
 #include "state/game.h"
 #include "terminal/terminal_device.h"
 

@@ -83,6 +83,12 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
   EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
 
+  // Waiting for a key, the game and its voice's thread take no processor time.
+  const pid_t game = pane->ChildPid();
+  const long before = CpuTicks(game);
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_LE(CpuTicks(game) - before, 1);
+
   // The speech keys: the totals and free cells, and the last words again.
   pane->SendKeys({"C-t"});
   ASSERT_TRUE(server.AwaitSpoken("Ann, score 0. 1X counts 0", kStepWait));

@@ -262,6 +262,43 @@ TEST(TerminalWriterTest, EightColoursShowBrightForegroundsAsBold) {
             "\x1b[3;1H\x1b[1m\x1b[33m\x1b[44ma\x1b[m\x1b[33m\x1b[44mb");
 }
 
+// With 256 colours and with direct colours every combination shows the PC's colours (the
+// nearest, or exactly) in ECMA-48's forms, combined where terminfo's are those, else by
+// terminfo's strings; direct colours are never in terminfo, so they always go out so.
+TEST(TerminalWriterTest, IndexedAndDirectColoursShowThePcColours) {
+  Screen every;
+  for (int foreground = 0; foreground < 16; ++foreground) {
+    for (int background = 0; background < 8; ++background) {
+      Put(every, 1 + background * 2, 1 + foreground, foreground, background, "x");
+    }
+  }
+  TerminalStrings rxvt = Plain();
+  rxvt.setaf = "\x1b[38;5;%p1%dm";
+  rxvt.setab = "\x1b[48;5;%p1%dm";
+  struct Case {
+    TerminalStrings strings;
+    ColourMode mode;
+    std::string yellow_on_grey;
+  };
+  const Case cases[] = {
+      {Xterm256(), ColourMode::kIndexed, "\x1b[38;5;227;48;5;248m"},
+      {rxvt, ColourMode::kIndexed, "\x1b[38;5;227m\x1b[48;5;248m"},
+      {Xterm256(), ColourMode::kDirect, "\x1b[38;2;255;255;85;48;2;170;170;170m"},
+      {rxvt, ColourMode::kDirect, "\x1b[38;2;255;255;85m\x1b[48;2;170;170;170m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yellow_on_grey.substr(1));
+    Terminal terminal(c.strings, c.mode);
+    terminal.Update(nullptr, every);  // the picture checks every cell's colours
+    Screen before;
+    Terminal single = Showing(before, c.strings, c.mode);
+    Screen after;
+    Put(after, 1, 3, 14, 7, "a");
+    const std::string bytes = single.Update(before, after);
+    EXPECT_NE(bytes.find(c.yellow_on_grey + "a"), std::string::npos) << bytes.substr(1);
+  }
+}
+
 TEST(TerminalWriterTest, WithoutColoursLightBackgroundsAreReversed) {
   Screen before;
   TerminalStrings strings = Plain();
@@ -272,7 +309,69 @@ TEST(TerminalWriterTest, WithoutColoursLightBackgroundsAreReversed) {
   Put(after, 1, 1, 0, 7, "a");
   Put(after, 2, 1, 15, 0, "b");
   after.PlaceCursor(3, 1);
-  EXPECT_EQ(terminal.Update(before, after), "\x1b[7ma\x1b[m\x1b[1mb");
+  // (b is bold: the cell after it is written too.)
+  EXPECT_EQ(terminal.Update(before, after), "\x1b[7ma\x1b[m\x1b[1mb\x1b[m \x1b[1;3H");
+}
+
+// Where bold is drawn (bright foregrounds with 8 colours, or none), a terminal that draws a
+// font's bold twice, a pixel apart, draws a pixel into the next cell, which stays until that
+// cell is drawn again. So the cells an update draws are those of a full repaint: a run of
+// bold glyphs is drawn whole, and the cell after a bold glyph (one drawn, or one replaced) is
+// drawn after it. With 16 colours nothing is bold and only what changed is drawn.
+TEST(TerminalWriterTest, BoldGlyphsAreDrawnWithTheirRunAndTheCellAfterThem) {
+  struct Case {
+    const char* what;
+    std::string before;  // row 3 from column 1, bright white (bold) '#', grey others, on blue
+    std::string after;
+    std::string drawn_with_bold;
+    std::string drawn_without;
+  };
+  const Case cases[] = {
+      {"a pip replaced by a blank", "# ", "  ", "  ", " "},
+      {"a bold glyph beside a glyph", "ab", "#b", "#b", "#"},
+      {"a change inside a bold run", "##### ", "##a## ", "##a## ", "a"},
+      {"the end of a bold run", "###a", "##ba", "##ba", "b"},
+  };
+  const auto put = [](Screen& screen, const std::string& text) {
+    for (std::size_t index = 0; index < text.size(); ++index) {
+      Put(screen, 1 + static_cast<int>(index), 3, text[index] == '#' ? 15 : 7, 1,
+          std::string(1, text[index]));
+    }
+    screen.PlaceCursor(1, 10);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const ColourMode mode : {ColourMode::kEight, ColourMode::kSixteen}) {
+      Screen before;
+      put(before, c.before);
+      Terminal terminal = Showing(before, Xterm256(), mode);
+      Screen after;
+      put(after, c.after);
+      int controls = 0;
+      EXPECT_EQ(Printed(terminal.Update(before, after), controls),
+                mode == ColourMode::kEight ? c.drawn_with_bold : c.drawn_without);
+    }
+  }
+}
+
+// Once the game waits for a key, a blank under the cursor is written again in its own
+// colours (terminals draw the cursor in them), once until something else is written.
+TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
+  Screen before;
+  Terminal terminal = Showing(before);
+  Screen after;
+  Put(after, 1, 2, 14, 0, "1");
+  after.PlaceCursor(2, 2);
+  terminal.Update(before, after);
+  terminal.writer.SettleCursorCell(after);
+  EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[2G");  // the model's grey, not the pen's yellow
+  terminal.writer.SettleCursorCell(after);
+  EXPECT_EQ(terminal.writer.Take(), "");
+  Screen glyph = after;
+  glyph.PlaceCursor(1, 2);
+  terminal.Update(after, glyph);
+  terminal.writer.SettleCursorCell(glyph);
+  EXPECT_EQ(terminal.writer.Take(), "");  // a glyph shows its colours already
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
@@ -428,12 +527,12 @@ TEST(TerminalWriterTest, EveryTerminalTypeShowsEveryScreen) {
     screen.PlaceCursor(1 + draw(80), 1 + draw(25));
     screens.push_back(screen);
   }
-  for (const char* type :
-       {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100", "screen"}) {
+  for (const char* type : {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100", "screen",
+                           "rxvt-unicode-256color"}) {
     int error = 0;
     ASSERT_EQ(setupterm(type, -1, &error), OK) << type;
     const int colours = tigetnum("colors");
-    const ColourMode mode = ChooseColourMode(colours > 0, colours);
+    const ColourMode mode = ChooseColourMode({colours > 0, colours, tigetflag("RGB") > 0, false});
     const TerminalStrings strings = ReadTerminalStrings(mode);
     del_curterm(cur_term);
     for (const auto& [height, width] :
@@ -469,12 +568,12 @@ TEST(TerminalWriterTest, AWholeGameShowsOnTerminalsOfEveryErase) {
     ASSERT_EQ(RunProgram(game.game, 0), 0) << player.Confusion();
     ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
   }
-  for (const char* type : {"xterm-256color", "linux", "tmux-256color", "vt100"}) {
+  for (const char* type : {"xterm-256color", "xterm", "linux", "tmux-256color", "vt100"}) {
     SCOPED_TRACE(type);
     int error = 0;
     ASSERT_EQ(setupterm(type, -1, &error), OK);
     const int colours = tigetnum("colors");
-    const ColourMode mode = ChooseColourMode(colours > 0, colours);
+    const ColourMode mode = ChooseColourMode({colours > 0, colours, false, false});
     const TerminalStrings strings = ReadTerminalStrings(mode);
     del_curterm(cur_term);
     for (const auto& [height, width] :

@@ -1,0 +1,73 @@
+// The files a save makes beside the high-score file: the new copy that takes the file's
+// name, the copies such saves left behind when they were killed, and the copy of a damaged
+// table kept aside. Also the small file helpers they and the save share.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/write_all.h"
+#include "state/game.h"
+
+namespace dalvo {
+
+// Everything up to and including the last slash ("" for a name in the current directory).
+std::string DirectoryPrefix(const std::string& path);
+// The part after the last slash.
+std::string BaseName(const std::string& path);
+
+// Whether a file of `size` bytes is within this process's file size limit (ulimit -f): a
+// write beyond it would fail part-way.
+bool WithinFileSizeLimit(std::size_t size);
+// What a newly created file gets: read and write for all, less the umask.
+unsigned NewFileMode();
+// Flushes the directory of `target` to the disk, so a new name in it survives a crash.
+// Where the directory cannot be opened (no read permission) it is left to the system.
+void SyncDirectoryOf(const std::string& target);
+
+// A new copy of the high-score file, made beside it, written in full and flushed to the
+// disk, ready to take the file's name. A copy that does not take it is removed again.
+class NewCopy {
+ public:
+  NewCopy() = default;
+  ~NewCopy() { Discard(); }
+  NewCopy(const NewCopy&) = delete;
+  NewCopy& operator=(const NewCopy&) = delete;
+
+  // Makes an empty copy in the directory of `target`, readable and writable by this user
+  // alone for now; false with errno set when the directory does not allow it.
+  bool Make(const std::string& target);
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Writes `bytes`, flushes them to the disk and closes the copy; false with errno set,
+  // the copy removed, on failure.
+  bool Finish(std::string_view bytes);
+  // The copy now has the file's name: it is no longer removed.
+  void Keep() { path_.clear(); }
+  // Closes and removes the copy, keeping errno.
+  void Discard();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// How old a copy left by a killed save must be before it goes. A save takes milliseconds;
+// the margin is for copies of the game in a directory whose lock does not hold (some
+// network file systems).
+inline constexpr int kStaleCopySeconds = 60;
+
+// Removes from the directory of `target`, while the save holds the file's lock (so no other
+// copy of the game is writing one), this user's plain files named as new copies of it are
+// and unchanged for kStaleCopySeconds. Failures are ignored: a copy left behind does no
+// harm, and a directory that may not be listed keeps its copies.
+void RemoveStaleCopies(const std::string& target);
+
+// Copies the open file `fd`, from its start, to a new file beside `target` named
+// "<name>.damaged" (or "<name>.damaged-2", ... when that is taken), with the permissions
+// `mode` allows. Returns the new file's name, or "" when no copy could be made.
+std::string KeepDamagedTable(Game& game, int fd, const std::string& target, mode_t mode);
+
+}  // namespace dalvo

@@ -1,0 +1,241 @@
+#include "terminal/x_terminal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace dalvo::testing {
+
+namespace {
+
+// The emulators' own program names, and how each is told its size and command.
+struct EmulatorStart {
+  const char* program;
+  const char* window_class;
+  std::vector<std::string> (*arguments)(const std::string& script);
+};
+
+const EmulatorStart& StartOf(Emulator emulator) {
+  static const EmulatorStart kStarts[] = {
+      {"xterm", "xterm",
+       [](const std::string& script) {
+         return std::vector<std::string>{"xterm", "-geometry", "80x25", "-e", script};
+       }},
+      {"urxvt", "urxvt",
+       [](const std::string& script) {
+         return std::vector<std::string>{"urxvt", "-geometry", "80x25", "-e", script};
+       }},
+      {"lxterminal", "lxterminal",
+       [](const std::string& script) {
+         return std::vector<std::string>{"lxterminal", "--geometry=80x25", "-e", script};
+       }},
+  };
+  return kStarts[static_cast<int>(emulator)];
+}
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= directories.size()) {
+    const std::size_t end = std::min(directories.find(':', start), directories.size());
+    const std::string candidate = directories.substr(start, end - start) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// P6 (binary) PPM, as import writes it: "P6", width, height, the maximum 255, one byte each
+// of red, green and blue.
+Pixels ParsePpm(const std::string& data) {
+  std::size_t at = 0;
+  const auto number = [&] {
+    while (at < data.size() && (data[at] == ' ' || data[at] == '\n' || data[at] == '#')) {
+      if (data[at] == '#') {
+        while (at < data.size() && data[at] != '\n') ++at;
+      } else {
+        ++at;
+      }
+    }
+    int value = 0;
+    while (at < data.size() && data[at] >= '0' && data[at] <= '9')
+      value = value * 10 + data[at++] - '0';
+    return value;
+  };
+  if (data.rfind("P6", 0) != 0) throw std::runtime_error("not a PPM image");
+  at = 2;
+  Pixels pixels;
+  pixels.width = number();
+  pixels.height = number();
+  if (number() != 255) throw std::runtime_error("a PPM image of more than 8 bits");
+  ++at;  // the one white space after the maximum
+  const std::size_t count =
+      static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
+  if (data.size() - at < 3 * count) throw std::runtime_error("a PPM image cut short");
+  pixels.rgb.resize(count);
+  for (std::size_t pixel = 0; pixel < count; ++pixel) {
+    const auto byte = [&](std::size_t offset) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3 * pixel + offset]));
+    };
+    pixels.rgb[pixel] = byte(0) << 16 | byte(1) << 8 | byte(2);
+  }
+  return pixels;
+}
+
+}  // namespace
+
+std::size_t DifferentPixels(const Pixels& a, const Pixels& b) {
+  if (a.width != b.width || a.height != b.height) return std::max(a.rgb.size(), b.rgb.size());
+  std::size_t different = 0;
+  for (std::size_t pixel = 0; pixel < a.rgb.size(); ++pixel)
+    different += a.rgb[pixel] != b.rgb[pixel];
+  return different;
+}
+
+bool WritePng(const Pixels& pixels, const std::string& path) {
+  const std::string raw = path + ".rgb";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    for (const std::uint32_t rgb : pixels.rgb) {
+      const char bytes[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8),
+                             static_cast<char>(rgb)};
+      out.write(bytes, 3);
+    }
+  }
+  const ChildResult result = RunToEnd(
+      {"convert", "-size", std::to_string(pixels.width) + "x" + std::to_string(pixels.height),
+       "-depth", "8", "rgb:" + raw, path});
+  std::filesystem::remove(raw);
+  return result.status == 0;
+}
+
+XTerminal::Slot::Slot() {
+  constexpr int kSlots = 2;
+  const auto path = [](int slot) { return "/tmp/dalvo-x-terminal-slot-" + std::to_string(slot); };
+  for (int slot = 0; slot < kSlots && descriptor_ < 0; ++slot) {
+    const int descriptor = open(path(slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0) continue;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+      descriptor_ = descriptor;
+    } else {
+      close(descriptor);
+    }
+  }
+  if (descriptor_ >= 0) return;
+  // All taken: wait for one, in the kernel.
+  descriptor_ = open(path(getpid() % kSlots).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor_ >= 0) flock(descriptor_, LOCK_EX);
+}
+
+XTerminal::Slot::~Slot() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+std::string EmulatorName(Emulator emulator) {
+  return StartOf(emulator).program;
+}
+
+std::optional<std::string> EmulatorMissing(Emulator emulator) {
+  for (const char* program : {StartOf(emulator).program, "Xvfb", "xdotool", "import", "convert"}) {
+    if (!OnPath(program)) return std::string(program) + " is not installed";
+  }
+  return std::nullopt;
+}
+
+XTerminal::XTerminal(Emulator emulator, const std::string& command, const std::string& directory,
+                     const std::vector<std::string>& environment) {
+  // -displayfd: the server takes the first free display and names it on its standard output.
+  ChildOptions quiet;
+  quiet.catch_errors = false;
+  server_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"sh", "-c",
+                               "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp "
+                               "2>/dev/null"},
+      quiet);
+  std::string number;
+  for (std::optional<char> byte = server_->ReadByte(); byte && *byte != '\n';
+       byte = server_->ReadByte()) {
+    number += *byte;
+  }
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + number;
+
+  const std::string script = directory + "/run.sh";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\ncd '" << directory << "' || exit 1\n" << command << "\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  // lxterminal: no blinking cursor, so that two shots of a screen agree; no menu or scroll
+  // bar, so that the window shows the terminal alone.
+  std::filesystem::create_directories(directory + "/config/lxterminal");
+  std::ofstream(directory + "/config/lxterminal/lxterminal.conf")
+      << "[general]\ncursorblinks=false\nhidemenubar=true\nhidescrollbar=true\n";
+
+  std::vector<std::string> variables = {
+      "PATH=/usr/local/bin:/usr/bin:/bin",        "HOME=" + directory, "DISPLAY=" + display_,
+      "XDG_CONFIG_HOME=" + directory + "/config", "LC_ALL=C.UTF-8",    "NO_AT_BRIDGE=1"};
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  ChildOptions options = InEnvironment(variables);
+  options.catch_errors = false;
+  const EmulatorStart& start = StartOf(emulator);
+  emulator_ = std::make_unique<ChildProcess>(start.arguments(script), options);
+
+  const ChildResult found = RunToEnd(Display({"timeout", "20", "xdotool", "search", "--sync",
+                                              "--onlyvisible", "--class", start.window_class}));
+  window_ = found.output.substr(0, found.output.find('\n'));
+  if (window_.empty()) throw std::runtime_error(std::string(start.program) + " showed no window");
+  RunToEnd(Display({"xdotool", "windowfocus", "--sync", window_}));
+}
+
+XTerminal::~XTerminal() {
+  emulator_.reset();
+  server_.reset();
+}
+
+std::vector<std::string> XTerminal::Display(std::vector<std::string> argv) const {
+  argv.insert(argv.begin(), {"env", "DISPLAY=" + display_});
+  return argv;
+}
+
+void XTerminal::Keys(const std::vector<std::string>& keys) {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  RunToEnd(Display(argv));
+}
+
+void XTerminal::Type(const std::string& text) {
+  RunToEnd(Display({"xdotool", "type", "--delay", "30", text}));
+}
+
+Pixels XTerminal::Shot() {
+  const ChildResult result =
+      RunToEnd(Display({"import", "-window", window_, "-depth", "8", "ppm:-"}));
+  return ParsePpm(result.output);
+}
+
+std::optional<Pixels> XTerminal::Settled(const std::function<bool()>& ready, double timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  std::optional<Pixels> last;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ready()) {
+      Pixels shot = Shot();
+      if (last && *last == shot) return shot;
+      last = std::move(shot);
+    } else {
+      last.reset();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  return std::nullopt;
+}
+
+}  // namespace dalvo::testing
