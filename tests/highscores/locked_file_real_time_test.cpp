@@ -43,7 +43,7 @@ TEST(LockedFileWait, ALoadWaitsForALockedFileAndSaysWhy) {
   t.console.WriteAt(1, 25, "the bottom row as it was");
   HeldLock lock(path, LOCK_EX);
   std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // well past the notice
     lock.Release();
   });
   ResetGameState(t.state);

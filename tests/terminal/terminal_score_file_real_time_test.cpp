@@ -132,7 +132,7 @@ TEST(TerminalScoreFileTest, LargeFilesLetTheGameEndAtOnce) {
 }
 
 // Another program holds the file locked (as a save of another copy would, for ever): the
-// load waits for it in the kernel, and the endings still end the wait.
+// load waits for it, and the endings still end the wait.
 TEST(TerminalScoreFileTest, AFileLockedByAnotherProgramLetsTheGameEndAtOnce) {
   std::vector<int> locks;
   ExpectEndingsAtOnce({"locked file",
@@ -144,6 +144,23 @@ TEST(TerminalScoreFileTest, AFileLockedByAnotherProgramLetsTheGameEndAtOnce) {
                        },
                        true});
   for (const int fd : locks) close(fd);
+}
+
+// Half a second into the wait the bottom row says why nothing happens and how to leave; the
+// game goes on once the lock is given up.
+TEST(TerminalScoreFileTest, ALockHeldAtStartUpIsToldOnTheScreen) {
+  int lock = -1;
+  auto pane = StartWithScoreFile([&](const std::string& path) {
+    WriteBytes(path, "Ann\r\n5\r\n");
+    lock = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  });
+  const std::string notice =
+      "3dviscor.dat is in use by another program: waiting (Ctrl-C ends the game).";
+  EXPECT_TRUE(pane->AwaitText(25, 1, notice, Millis(3000))) << GridDump(pane->Grid());
+  close(lock);
+  EXPECT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
+  EXPECT_EQ(PaneText(*pane).find(notice), std::string::npos) << GridDump(pane->Grid());
 }
 
 }  // namespace
