@@ -137,14 +137,21 @@ void NotAFileError(Game& game, const std::string& file, const struct stat& info)
              std::string(kOtherDirectory));
 }
 
-void UntrustedLinkError(Game& game, const std::string& link, uid_t owner) {
+void UntrustedLinkError(Game& game, const std::string& link, uid_t owner,
+                        const std::optional<std::string>& kept_aside) {
+  std::string what_next = "remove the link, " + std::string(kOtherDirectory);
+  if (kept_aside && !kept_aside->empty()) {
+    what_next = "this game's scores wait in " + *kept_aside +
+                ", and your next game there enters them once the link is removed";
+  } else if (kept_aside) {
+    what_next = "this game's scores could not be kept aside either; " + what_next;
+  }
   Report(game, kUntrustedLinkError,
          "refused to follow " + AbsolutePath(link) + ": it is a symbolic link of user " +
              std::to_string(owner) +
              " in a directory that others may write, and the scores are never written "
              "through another user's link (error " +
-             std::to_string(kUntrustedLinkError) + "); remove the link, " +
-             std::string(kOtherDirectory));
+             std::to_string(kUntrustedLinkError) + "); " + what_next);
 }
 
 void MalformedScoreError(Game& game, const std::string& file, int entry, int line,

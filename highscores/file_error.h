@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,11 @@ enum class FileStep {
 // `file` exists but is no regular file (`info` is its stat); a directory keeps its own
 // error number.
 [[noreturn]] void NotAFileError(Game& game, const std::string& file, const struct stat& info);
-// `link` is a symbolic link of user `owner` that the game may not follow.
-[[noreturn]] void UntrustedLinkError(Game& game, const std::string& link, uid_t owner);
+// `link` is a symbolic link of user `owner` that the game may not follow. At a save,
+// `kept_aside` names the file where the finished game's players wait ("" where they could
+// not be kept); at start-up no players are at stake.
+[[noreturn]] void UntrustedLinkError(Game& game, const std::string& link, uid_t owner,
+                                     const std::optional<std::string>& kept_aside);
 // A score line that holds no usable number.
 [[noreturn]] void MalformedScoreError(Game& game, const std::string& file, int entry, int line,
                                       std::string_view problem);

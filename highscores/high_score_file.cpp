@@ -70,12 +70,19 @@ bool PlayersKeptAside(const Game& game) {
          game.high_scores_saved != game.high_scores_on_file;
 }
 
-void KeepGameAside(Game& game, const std::string& why) {
+// Keeps this game's players for the player's next game; returns the file's name, or ""
+// where they could not be kept.
+std::string KeepGameAside(Game& game) {
   // Once for a game, however often its save is tried.
   const std::string kept = PlayersKeptAside(game)
                                ? UnsavedPlayersName(game)
                                : KeepPlayersAside(game, PlayerEntries(game.state));
   game.high_scores_saved = TableText(game.state);
+  return kept;
+}
+
+void KeepGameAside(Game& game, const std::string& why) {
+  const std::string kept = KeepGameAside(game);
   const std::string name = BaseName(game.high_score_path);
   game.high_score_notice = kept.empty()
                                ? name + " " + why + ", and the scores could not be kept aside."
@@ -113,6 +120,7 @@ void LoadHighScores(Game& game) {
       return;
     case Found::kUnreadable:
     case Found::kNotATable:
+    case Found::kUntrustedLink:
       file.Refuse();
     case Found::kTable:
     case Found::kInUse:  // a load waits for as long as it takes
@@ -147,6 +155,9 @@ void SaveFinishedGame(Game& game) {
     case Found::kUnreadable:
       KeepGameAside(game, "could not be read");
       return;
+    case Found::kUntrustedLink:
+      // Nothing the link leads to is touched, and the players are not lost to it.
+      file.Refuse(KeepGameAside(game));
     case Found::kNotATable:
       if (!S_ISREG(file.info().st_mode)) file.Refuse();
       {

@@ -16,7 +16,8 @@ void LoadHighScores(Game& game);
 // loaded that is no longer in it, the players this player's earlier games had to keep
 // aside and this game's players entered by the merge's rules. Where the table cannot be
 // written (the file in use by another program for more than a few seconds, or unreadable),
-// this game's players are kept aside for the player's next game instead; a damaged table
+// this game's players are kept aside for the player's next game instead, also where a link
+// another user planted is refused (which then ends the program); a damaged table
 // is copied aside and replaced by the one this copy loaded. What the player should know of
 // it is told by SaveHighScores.
 void SaveFinishedGame(Game& game);

@@ -55,23 +55,27 @@ std::string LinkTarget(Game& game, const std::string& link) {
   return text.front() == '/' ? text : DirectoryPrefix(link) + text;
 }
 
-// The file that the links in the last part of the name lead to, each link checked; the
-// file itself need not exist. A link that may not be followed ends the program.
-std::string CheckedTarget(Game& game) {
-  std::string current = game.high_score_path;
+// Follows the links in the last part of the name, each checked, to the file they lead to
+// (which need not exist). False, with `target` the link and `link_owner` its owner, where a
+// link may not be followed.
+bool FollowCheckedLinks(Game& game, std::string& target, uid_t& link_owner) {
+  target = game.high_score_path;
   struct stat info {};
   int hops = 0;
-  while (LookAt(game, current, info) && S_ISLNK(info.st_mode)) {
-    const std::string prefix = DirectoryPrefix(current);
+  while (LookAt(game, target, info) && S_ISLNK(info.st_mode)) {
+    const std::string prefix = DirectoryPrefix(target);
     struct stat directory {};
     if (stat(prefix.empty() ? "." : prefix.c_str(), &directory) != 0) {
-      HighScoreFileError(game, current, FileStep::kReach, errno);
+      HighScoreFileError(game, target, FileStep::kReach, errno);
     }
-    if (!MayFollow(info, directory)) UntrustedLinkError(game, current, info.st_uid);
-    if (++hops > kMaxLinks) HighScoreFileError(game, current, FileStep::kReach, ELOOP);
-    current = LinkTarget(game, current);
+    if (!MayFollow(info, directory)) {
+      link_owner = info.st_uid;
+      return false;
+    }
+    if (++hops > kMaxLinks) HighScoreFileError(game, target, FileStep::kReach, ELOOP);
+    target = LinkTarget(game, target);
   }
-  return current;
+  return true;
 }
 
 std::string InUseNotice(const Game& game) {
@@ -92,7 +96,10 @@ LockedHighScoreFile::~LockedHighScoreFile() {
 
 // One look at the name; false when the file changed under it and must be looked up again.
 bool LockedHighScoreFile::OpenOnce(Use use, GameState& table) {
-  target_ = CheckedTarget(game_);
+  if (!FollowCheckedLinks(game_, target_, link_owner_)) {
+    found_ = Found::kUntrustedLink;
+    return true;
+  }
   if (stat(target_.c_str(), &info_) != 0) {
     if (errno != ENOENT) Fail(FileStep::kReach, errno);
     found_ = Found::kMissing;
@@ -143,9 +150,11 @@ bool LockedHighScoreFile::LockAndCheck(Use use) {
     return true;
   }
   if (fstat(fd_, &info_) != 0) Fail(FileStep::kRead, errno);
+  // A link refused now is found as such by the next look.
+  std::string leads_to;
   struct stat now {};
-  if (CheckedTarget(game_) == target_ && lstat(target_.c_str(), &now) == 0 &&
-      SameFile(now, info_)) {
+  if (FollowCheckedLinks(game_, leads_to, link_owner_) && leads_to == target_ &&
+      lstat(target_.c_str(), &now) == 0 && SameFile(now, info_)) {
     return true;
   }
   close(fd_);
@@ -175,7 +184,8 @@ void LockedHighScoreFile::Read(GameState& table) {
   }
 }
 
-void LockedHighScoreFile::Refuse() {
+void LockedHighScoreFile::Refuse(const std::optional<std::string>& kept_aside) {
+  if (found_ == Found::kUntrustedLink) UntrustedLinkError(game_, target_, link_owner_, kept_aside);
   if (found_ == Found::kUnreadable) Fail(FileStep::kRead, error_);
   if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target_, info_);
   MalformedScoreError(game_, target_, read_.entry, read_.line, read_.problem);

@@ -5,9 +5,9 @@
 // The name is followed to the file through its symbolic links only where no other user
 // could have planted them: a link is followed when it belongs to the player or to the
 // owner of the directory it stands in, or when nobody but that owner may write the
-// directory. Any other link ends the program before anything is read or written. The
-// links are checked again once the lock is held, so the file a save writes is the one the
-// name leads to at that moment.
+// directory. Any other link is found as such, and nothing it leads to is read or written.
+// The links are checked again once the lock is held, so the file a save writes is the one
+// the name leads to at that moment.
 //
 // The lock is an advisory flock of the file itself, which needs no permission on the
 // directory beyond reaching the file. A save that replaces the file renames a new one over
@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,12 @@
 namespace dalvo {
 
 enum class Found {
-  kMissing,     // no file: see CreateHighScoreFile
-  kUnreadable,  // a file this user may not read, or whose reading failed (error())
-  kNotATable,   // no regular file, or a score line without a usable number
-  kTable,       // the table, read
-  kInUse,       // (a save) another program held the lock for longer than the save waits
+  kMissing,        // no file: see CreateHighScoreFile
+  kUnreadable,     // a file this user may not read, or whose reading failed (error())
+  kNotATable,      // no regular file, or a score line without a usable number
+  kTable,          // the table, read
+  kInUse,          // (a save) another program held the lock for longer than the save waits
+  kUntrustedLink,  // a link on the way that may not be followed (target() is the link)
 };
 
 class LockedHighScoreFile {
@@ -43,22 +45,24 @@ class LockedHighScoreFile {
   };
 
   // Opens the file game.high_score_path leads to, waits for its lock and reads the table
-  // into `table`. A file that is not there is not created; a refused link, a file that
-  // may be read but not written (kWrite) and a failure to reach the file end the program.
+  // into `table`. A file that is not there is not created; a file that may be read but
+  // not written and a failure to reach the file end the program.
   LockedHighScoreFile(Game& game, Use use, GameState& table);
   ~LockedHighScoreFile();
   LockedHighScoreFile(const LockedHighScoreFile&) = delete;
   LockedHighScoreFile& operator=(const LockedHighScoreFile&) = delete;
 
   Found found() const { return found_; }
-  // The file the name leads to.
+  // The file the name leads to (kUntrustedLink: the link refused).
   const std::string& target() const { return target_; }
   int fd() const { return fd_; }
   const struct stat& info() const { return info_; }
   // kUnreadable: the errno of the failed open or read.
   int error() const { return error_; }
-  // Ends the program with what was found: kUnreadable or kNotATable.
-  [[noreturn]] void Refuse();
+  // Ends the program with what was found: kUnreadable, kNotATable or kUntrustedLink. A
+  // save refused a link says where its game's players wait (`kept_aside`, "" where they
+  // could not be kept).
+  [[noreturn]] void Refuse(const std::optional<std::string>& kept_aside = std::nullopt);
 
   // Whether the file holds exactly `bytes` already.
   bool Holds(std::string_view bytes) const;
@@ -83,6 +87,7 @@ class LockedHighScoreFile {
   int fd_ = -1;
   Found found_ = Found::kMissing;
   int error_ = 0;
+  uid_t link_owner_ = 0;  // kUntrustedLink
   TableRead read_;
   struct stat info_ {};
 };
