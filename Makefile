@@ -8,7 +8,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREREQUISITES ?= tools/install-prerequisites
 
-.PHONY: all game build play test test-fast test-sanitize check-release release bench clean install \
+.PHONY: all game build play test check-reproducible test-fast test-sanitize check-release release bench clean install \
   uninstall package
 
 all: build
@@ -49,9 +49,14 @@ endef
 
 # --no-tests=error: a build configured without the tests (by `make play`) fails here
 # instead of passing with nothing run.
+# The tests labelled rebuilds (the package built twice from scratch, to compare) take two
+# minutes of two processors: `make check-reproducible` runs them, and CI does.
 test: build
 	$(call real_time_resources,$(BUILD))
-	$(CTEST) $(abspath $(BUILD))/real_time_resources.json --test-dir $(BUILD)
+	$(CTEST) $(abspath $(BUILD))/real_time_resources.json --test-dir $(BUILD) -LE rebuilds
+
+check-reproducible: build
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -L rebuilds
 
 # The loop to keep while changing code: every test of `make test`'s build but those that wait
 # in real time and those that build and check the package.
@@ -68,7 +73,7 @@ test-sanitize:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(call real_time_resources,$(ASAN_BUILD))
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
-	  $(CTEST) $(abspath $(ASAN_BUILD))/real_time_resources.json --test-dir $(ASAN_BUILD)
+	  $(CTEST) $(abspath $(ASAN_BUILD))/real_time_resources.json --test-dir $(ASAN_BUILD) -LE rebuilds
 
 # The game's cost on this machine, measured on the real program in a pseudo-terminal beside
 # C and curses references built at the time: about three minutes, one line per figure (see

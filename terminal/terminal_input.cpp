@@ -202,7 +202,10 @@ void TerminalDevice::NoteWake(Wake wake, bool read_any) {
   // has gone away.
   if (read_any || wake == Wake::kSignal || wake == Wake::kTimeout) return;
   if (PendingExitSignal() != 0) return;  // the next ServiceSignals ends the program
-  if (wake == Wake::kHangUp || InputEnded()) Exit(kHangUpStatus, {});
+  if (wake == Wake::kHangUp || InputEnded()) {
+    NoteTerminalGone();
+    Exit(kHangUpStatus, {});
+  }
 }
 
 }  // namespace dalvo

@@ -21,6 +21,7 @@ volatile std::sig_atomic_t g_exit_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_resumed = 0;
 volatile std::sig_atomic_t g_woken = 0;  // a byte may be in the wake pipe
+volatile std::sig_atomic_t g_terminal_gone = 0;
 int g_wake_pipe[2] = {-1, -1};
 char g_reset[512];
 std::size_t g_reset_length = 0;
@@ -238,6 +239,10 @@ bool TakeResumed() {
   return true;
 }
 
+void NoteTerminalGone() {
+  g_terminal_gone = 1;
+}
+
 SignalsBlocked::SignalsBlocked() {
   sigset_t served;
   sigemptyset(&served);
@@ -253,3 +258,13 @@ SignalsBlocked::~SignalsBlocked() {
 }
 
 }  // namespace dalvo
+
+// Read by the leak checker of a sanitizer build before its check at exit, which stops every
+// thread with ptrace. A terminal that goes away sends the game's process group SIGHUP and
+// SIGCONT, the kernel again when the shell's death leaves a group with a stopped member
+// (the stop is the checker's own); SIGCONT discards the stop, and the checker then waited
+// for it for ever while the game spun at 100 % of a core. A game ended by a signal, or
+// whose terminal has gone, leaves the check out. Unused in other builds.
+extern "C" int __lsan_is_turned_off() {
+  return dalvo::g_exit_signal != 0 || dalvo::g_terminal_gone != 0 ? 1 : 0;
+}

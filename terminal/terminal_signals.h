@@ -46,6 +46,10 @@ int ExitStatusFor(int signal_number);
 // terminal whose output does not flow.
 void GiveBackTerminalAtOnce();
 
+// The terminal has gone away: the program ends without the leak checker's check of a
+// sanitizer build (see __lsan_is_turned_off in terminal_signals.cpp).
+void NoteTerminalGone();
+
 // Whether the window size changed, or the program was resumed after a stop, since the last
 // call (each call clears its flag).
 bool TakeResized();

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,14 +43,29 @@ class GamePane : public TmuxPane {
   Terminal terminal_;
 };
 
-// Runs `play` for each of `terminals` at once, a thread each, and returns when all are done.
+// How many games PlayAtOnce plays at once: twice the processors this test may use, at least
+// four, so that on a small machine a dozen games do not starve each other past their waits.
+inline std::ptrdiff_t GamesAtOnce() {
+  cpu_set_t usable;
+  CPU_ZERO(&usable);
+  const int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
+  return std::max(4, 2 * processors);
+}
+
+// Runs `play` for each of `terminals`, a thread each, GamesAtOnce() of them at a time, and
+// returns when all are done.
 inline void PlayAtOnce(const std::vector<Terminal>& terminals,
                        const std::function<void(const Terminal&)>& play) {
+  std::counting_semaphore<> seats(GamesAtOnce());
   std::vector<std::thread> players;
   for (const Terminal& terminal : terminals) {
-    players.emplace_back([&play, terminal] {
-      SCOPED_TRACE(terminal.Name());
-      play(terminal);
+    players.emplace_back([&play, &seats, terminal] {
+      seats.acquire();
+      {
+        SCOPED_TRACE(terminal.Name());
+        play(terminal);
+      }
+      seats.release();
     });
   }
   for (std::thread& player : players) player.join();

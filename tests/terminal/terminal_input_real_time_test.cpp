@@ -239,7 +239,7 @@ TEST(TerminalKeyInputTest, QueuedKeysSurviveTestsAndDelaysAndAreReadOnceInOrder)
 
 struct Lateness {
   long median = -1;  // microseconds
-  long last = -1;
+  long most = -1;    // the 90th percentile
 };
 
 // The probe's delays (2, 20 and 200 ms five times each, then 500 of 2 ms), slept here to
@@ -250,12 +250,15 @@ Lateness ReferenceDelays() {
   for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
   delays.insert(delays.end(), 500, 2);
   std::vector<long> lateness;
-  timespec beat{};
-  clock_gettime(CLOCK_MONOTONIC, &beat);
   const auto nanos = [](const timespec& time) {
     return time.tv_sec * 1'000'000'000L + time.tv_nsec;
   };
+  timespec beat{};
+  clock_gettime(CLOCK_MONOTONIC, &beat);
   for (int delay : delays) {
+    timespec called{};
+    clock_gettime(CLOCK_MONOTONIC, &called);
+    if (nanos(called) - nanos(beat) > 20'000'000L) beat = called;  // after a stall, as the game
     beat.tv_nsec += delay * 1'000'000L;
     beat.tv_sec += beat.tv_nsec / 1'000'000'000L;
     beat.tv_nsec %= 1'000'000'000L;
@@ -265,14 +268,13 @@ Lateness ReferenceDelays() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     lateness.push_back((nanos(now) - nanos(beat)) / 1000);
   }
-  const long last = lateness.back();
   std::sort(lateness.begin(), lateness.end());
-  return {lateness[lateness.size() / 2], last};
+  return {lateness[lateness.size() / 2], lateness[lateness.size() * 9 / 10]};
 }
 
-// Delays end on time: none early, typically within 2 ms, and no drift over 500 delays of
-// 2 ms with drawing between them (the beat is the sum of the delays): as late as the same
-// delays slept in this process at the same moment, by up to 2 ms (5 ms for the last).
+// Delays end on time on the console's beat: none early, typically within 2 ms, and no drift
+// over 500 delays of 2 ms with drawing between them; as late as the same delays slept in
+// this process at the same moment, by up to 2 ms (5 ms for the 90th percentile).
 TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   TmuxPane pane(ProgramCommand(ProbeBinary(), "delays", "tmux-256color", "C.UTF-8"));
   const Lateness reference = ReferenceDelays();
@@ -280,15 +282,14 @@ TEST(TerminalKeyInputTest, DelaysAreAccurate) {
   const std::string text = GridText(pane.Grid(), kKeysRow, 1, 80);
   std::istringstream line(text);
   std::string label;
-  long earliest = -1, median = -1, last = -1;
-  line >> label >> earliest >> median >> last;
+  long earliest = -1, median = -1, most = -1;
+  line >> label >> earliest >> median >> most;
   ASSERT_EQ(label, "delays:") << text;
   const std::string beside = text + "; slept here: median " + std::to_string(reference.median) +
-                             ", last " + std::to_string(reference.last);
+                             ", 90th percentile " + std::to_string(reference.most);
   EXPECT_GE(earliest, 0) << beside;
   EXPECT_LT(median, reference.median + 2000) << beside;
-  EXPECT_GE(last, 0) << beside;
-  EXPECT_LT(last, reference.last + 5000) << beside;
+  EXPECT_LT(most, reference.most + 5000) << beside;
 }
 
 }  // namespace

@@ -267,19 +267,34 @@ long MillisUntil(GamePane& pane, const std::vector<std::string>& keys,
       std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
 }
 
+// The probe's keys row, as its trailing codes.
+bool ProbeShowsLast(const PaneGrid& grid, const std::string& codes) {
+  std::string line = GridText(grid, 22, 1, 80);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line.size() > codes.size() && line.ends_with(" " + codes);
+}
+
+// Milliseconds from ESC until the probe shows it: the same wait for the end of ESC's delay,
+// the same path through tmux, on the same machine at the same moment.
+long ProbeEscape(GamePane& probe) {
+  probe.SendKeys({"x"});
+  EXPECT_TRUE(probe.Await([](const PaneGrid& grid) { return ProbeShowsLast(grid, "120"); }));
+  return MillisUntil(probe, {"Escape"},
+                     [](const PaneGrid& grid) { return ProbeShowsLast(grid, "120 27"); });
+}
+
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
-// 100 ms of what a plain key that clears and redraws the screen takes between the two (the
-// menu's "2": the same path through tmux, the same captures, at the same moment, with
-// nothing for the game to wait for), and the high-score file is as it was.
+// 100 ms of what ESC takes to reach the probe just after (ESC's own delay is the key input
+// test's to judge), and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
-  GamePane pane({"xterm-256color", "C.UTF-8"});
+  const Terminal terminal{"xterm-256color", "C.UTF-8"};
+  GamePane pane(terminal);
+  GamePane probe(terminal, ProgramCommand(ProbeBinary(), "keys", terminal.term, terminal.locale));
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   const std::string scores = pane.directory() + "/3dviscor.dat";
   const std::string table = ReadBytes(scores);
   ASSERT_FALSE(table.empty());  // created at start
   pane.SendKeys({"2"});
-  long escapes[2] = {};
-  long plain = 0;
   for (int reroll = 1; reroll <= 2; ++reroll) {
     SCOPED_TRACE("re-roll " + std::to_string(reroll));
     ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players ", kTitleWait)) << pane.Dump();
@@ -297,17 +312,12 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
     ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
       return DieLookProblems(grid, "xterm-256color", 3, true, true).empty();
     })) << pane.Dump();
-    escapes[reroll - 1] =
+    const long took =
         MillisUntil(pane, {"Escape"}, [](const PaneGrid& grid) { return ShowsMenu(grid); });
+    const long reference = ProbeEscape(probe);
+    EXPECT_LT(took - reference, 100) << took << " ms, the probe's ESC " << reference << " ms";
     EXPECT_EQ(ReadBytes(scores), table);
-    if (reroll == 1) {
-      plain = MillisUntil(pane, {"2"}, [](const PaneGrid& grid) {
-        return GridText(grid, 10, 10, 17) == "How many Players ";
-      });
-    }
-  }
-  for (const long took : escapes) {
-    EXPECT_LT(took - plain, 100) << took << " ms, the menu's 2 in " << plain << " ms";
+    if (reroll == 1) pane.SendKeys({"2"});
   }
   pane.SendKeys({"0"});
   EXPECT_EQ(pane.AwaitWrappedExit(), 0);

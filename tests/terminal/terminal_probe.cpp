@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,29 +74,33 @@ void Status(Console& console, std::string_view text) {
   }
 }
 
-// Delays of 2, 20 and 200 ms, five of each, then 500 of 2 ms with drawing between them, all
-// on one beat: how late each ended against the sum of the delays so far. Row 22 shows the
-// earliest and the median of those, and how late the last one ended, in microseconds.
+// Delays of 2, 20 and 200 ms, five of each, then 500 of 2 ms with drawing between them: how
+// late each ended against the deadline the console's beat gives it (the end of the one
+// before, when the delay starts within 20 ms of it; else its own start, as after a stall).
+// Row 22 shows the earliest, the median and the 90th percentile, in microseconds: a delay
+// that slept from its own start each time would drift up to the 20 ms.
 void TimeDelays(Console& console) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kBeatSlack = std::chrono::milliseconds(20);
   std::vector<int> delays;
   for (int milliseconds : {2, 20, 200}) delays.insert(delays.end(), 5, milliseconds);
   delays.insert(delays.end(), 500, 2);
   std::vector<long> lateness;
-  const auto start = std::chrono::steady_clock::now();
-  auto beat = start;
+  std::optional<Clock::time_point> beat;
   for (std::size_t index = 0; index < delays.size(); ++index) {
     console.WriteAt(1, kStatusRow, std::to_string(index));  // a change to show before each
+    const auto called = Clock::now();
     console.Delay(delays[index]);
-    beat += std::chrono::milliseconds(delays[index]);
-    lateness.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - beat)
-                           .count());
+    const bool in_beat = beat && called - *beat <= kBeatSlack;
+    beat = (in_beat ? *beat : called) + std::chrono::milliseconds(delays[index]);
+    lateness.push_back(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - *beat).count());
   }
-  const long last = lateness.back();
   std::sort(lateness.begin(), lateness.end());
   console.WriteAt(1, kKeysRow,
                   "delays: " + std::to_string(lateness.front()) + " " +
-                      std::to_string(lateness[lateness.size() / 2]) + " " + std::to_string(last));
+                      std::to_string(lateness[lateness.size() / 2]) + " " +
+                      std::to_string(lateness[lateness.size() * 9 / 10]));
 }
 
 }  // namespace
