@@ -161,6 +161,8 @@ TEST(TerminalScoreFileTest, ALockHeldAtStartUpIsToldOnTheScreen) {
   close(lock);
   EXPECT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
   EXPECT_EQ(PaneText(*pane).find(notice), std::string::npos) << GridDump(pane->Grid());
+  pane->SendKeys({"0"});  // the menu's quit choice, once the title is over
+  EXPECT_EQ(pane->AwaitWrappedExit(kTitleWait), 0);
 }
 
 }  // namespace
