@@ -5,7 +5,9 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -104,6 +106,17 @@ class TerminalPicture {
     return shown;
   }
 
+  // LookOf, worked out once for each pair of colours: a picture checks every cell of every
+  // screen, and finding the nearest colour of a palette is no quick sum.
+  const CellLook& Look(ColourMode mode, int foreground, int background) const {
+    if (looks_mode_ != mode) {
+      for (int index = 0; index < 256; ++index)
+        looks_[index] = LookOf(mode, index >> 4, index & 15);
+      looks_mode_ = mode;
+    }
+    return looks_[(foreground & 15) << 4 | (background & 15)];
+  }
+
   // As a CellLook numbers it: a palette index, or kDirectColour and red, green and blue.
   static int Colour(const VTermColor& colour) {
     if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
@@ -111,7 +124,7 @@ class TerminalPicture {
   }
 
   Shown Wanted(const Cell& cell, ColourMode mode) const {
-    const CellLook look = LookOf(mode, cell.foreground, cell.background);
+    const CellLook& look = Look(mode, cell.foreground, cell.background);
     return {utf8_ ? Cp437ToUnicode(cell.character)
                   : static_cast<char32_t>(Cp437ToAscii(cell.character)),
             look.foreground, look.background, look.bold, look.reverse};
@@ -139,6 +152,8 @@ class TerminalPicture {
   int columns_;
   bool utf8_;
   bool back_colour_erase_;
+  mutable std::optional<ColourMode> looks_mode_;
+  mutable std::array<CellLook, 256> looks_{};
 };
 
 }  // namespace dalvo

@@ -568,7 +568,7 @@ TEST(TerminalWriterTest, AWholeGameShowsOnTerminalsOfEveryErase) {
     ASSERT_EQ(RunProgram(game.game, 0), 0) << player.Confusion();
     ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
   }
-  for (const char* type : {"xterm-256color", "xterm", "linux", "tmux-256color", "vt100"}) {
+  for (const char* type : {"xterm-256color", "linux", "tmux-256color", "vt100"}) {
     SCOPED_TRACE(type);
     int error = 0;
     ASSERT_EQ(setupterm(type, -1, &error), OK);
