@@ -65,7 +65,8 @@ test-fast: build
 	  -LE 'real-time|package'
 
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
-# run ten times slower there).
+# run ten times slower there), but those in real terminal emulators (label emulator): they
+# judge the emulators' pixels, and the game under the sanitizers is the tmux tests' part.
 test-sanitize:
 	$(PREREQUISITES) test
 	test -f $(ASAN_BUILD)/CMakeCache.txt || \
@@ -73,7 +74,7 @@ test-sanitize:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(call real_time_resources,$(ASAN_BUILD))
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \
-	  $(CTEST) $(abspath $(ASAN_BUILD))/real_time_resources.json --test-dir $(ASAN_BUILD) -LE rebuilds
+	  $(CTEST) $(abspath $(ASAN_BUILD))/real_time_resources.json --test-dir $(ASAN_BUILD) -LE 'rebuilds|emulator'
 
 # The game's cost on this machine, measured on the real program in a pseudo-terminal beside
 # C and curses references built at the time: about three minutes, one line per figure (see

@@ -12,9 +12,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/colours.h"
@@ -38,10 +40,11 @@ class EmulatorGame {
   EmulatorGame(Emulator emulator, const std::string& game_environment,
                const std::vector<std::string>& environment = {})
       : directory_(NewDirectory()),
-        terminal_(emulator,
-                  "exec env DALVO_SHOW_TRACE=shows DALVO_SOUND=off ESCDELAY=25 " +
-                      game_environment + " " + ShellQuote(GameBinary()),
-                  directory_, environment),
+        terminal_(
+            emulator,
+            "echo $$ > game.pid; exec env DALVO_SHOW_TRACE=shows DALVO_SOUND=off ESCDELAY=25 " +
+                game_environment + " " + ShellQuote(GameBinary()),
+            directory_, environment),
         trace_(directory_ + "/shows") {}
   ~EmulatorGame() { std::filesystem::remove_all(directory_); }
   EmulatorGame(const EmulatorGame&) = delete;
@@ -60,7 +63,9 @@ class EmulatorGame {
           const std::optional<ShownModel>& shown = trace_.Latest();
           return shown && (blinking || trace_.Waiting()) && ready(*shown);
         },
-        timeout);
+        timeout,
+        // The line input's marker blinks every 100 ms: two shots in a row within one phase.
+        blinking ? std::chrono::milliseconds(30) : std::chrono::milliseconds(120));
     if (!shot) {
       const std::optional<ShownModel>& shown = trace_.Latest();
       ADD_FAILURE() << "waiting for " << what << ", the game shows "
@@ -80,11 +85,41 @@ class EmulatorGame {
            Step("the re-roll", "", {"x"}, ShowsText(6, 16, "Select Dice to re-roll"));
   }
 
+  // Presses `keys` and waits until the game has written something to the terminal since:
+  // what the keys make it draw (a repaint shows no new screen, and may leave the window's
+  // pixels as they were). False when it wrote nothing in `timeout` seconds.
+  bool KeysAnswered(const std::vector<std::string>& keys, double timeout = 20) {
+    const std::optional<long long> before = Written();
+    terminal_.Keys(keys);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (auto next = std::chrono::steady_clock::now(); next < deadline;
+         next += std::chrono::milliseconds(10)) {
+      const std::optional<long long> now = Written();
+      if (before && now && *now > *before) return true;
+      std::this_thread::sleep_until(next);
+    }
+    return false;
+  }
+
   XTerminal& terminal() { return terminal_; }
   const std::string& directory() const { return directory_; }
   std::optional<ShownModel> Shown() { return trace_.Latest(); }
 
  private:
+  // The bytes the game has written so far (the kernel's count, its trace's included), none
+  // before it has started.
+  std::optional<long long> Written() const {
+    long long pid = 0;
+    if (!(std::ifstream(directory_ + "/game.pid") >> pid)) return std::nullopt;
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+      if (name == "wchar:") return value;
+    }
+    return std::nullopt;
+  }
+
   static std::string NewDirectory() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "dalvo-emulator-XXXXXX").string();
@@ -102,6 +137,15 @@ class EmulatorGame {
     GTEST_SKIP() << *missing;                                                          \
   }
 
+}  // namespace
+
+// The emulator's name in a test's name and in ctest's list.
+void PrintTo(Emulator emulator, std::ostream* out) {
+  *out << EmulatorName(emulator);
+}
+
+namespace {
+
 class TerminalEmulatorTest : public ::testing::TestWithParam<Emulator> {};
 
 // Each screen of a turn, then the same after Ctrl-L: what an update leaves must be what a
@@ -111,9 +155,7 @@ TEST_P(TerminalEmulatorTest, EveryScreenOfATurnLooksAsItsRepaint) {
   SKIP_WITHOUT(GetParam());
   EmulatorGame game(GetParam(), "");
   const auto same_after_repaint = [&](const std::string& what, const Pixels& shown) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    game.terminal().Keys({"ctrl+l"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(game.KeysAnswered({"ctrl+l"})) << what << ": no repaint";
     const std::optional<Pixels> repainted = game.terminal().Settled([] { return true; });
     ASSERT_TRUE(repainted.has_value());
     const std::size_t different = DifferentPixels(shown, *repainted);
@@ -234,50 +276,64 @@ TEST(TerminalEmulatorKeypadTest, KeypadArrowsMoveTheHighlightInRxvtUnicode) {
 // The light grey, yellow, blue and cyan of the playing screen, sampled from the window: each
 // colour must cover some pixels within `tolerance` of the PC's (a 256-colour terminal shows
 // the nearest of its cube, up to 10 away; a direct-colour one the colour itself).
-TEST(TerminalEmulatorColourTest, ThePlayingScreenShowsThePcsColours) {
-  const struct {
-    Emulator emulator;
-    std::string game_environment;
-    int tolerance;
-  } cases[] = {
-      {Emulator::kRxvtUnicode, "", 12},  // TERM=rxvt-unicode-256color
-      // xterm keeps no COLORTERM from its own environment: as a player sets it in the shell.
-      {Emulator::kXterm, "COLORTERM=truecolor", 2},
-      {Emulator::kLxterminal, "", 2},  // VTE sets COLORTERM=truecolor
-  };
+struct ColourCase {
+  Emulator emulator;
+  std::string game_environment;
+  int tolerance;
+};
+
+void PrintTo(const ColourCase& colour_case, std::ostream* out) {
+  *out << EmulatorName(colour_case.emulator);
+}
+
+class TerminalEmulatorColourTest : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalEmulatorColourTest, ThePlayingScreenShowsThePcsColours) {
   const struct {
     const char* name;
     std::uint32_t rgb;
   } colours[] = {
       {"light grey", 0xAAAAAA}, {"yellow", 0xFFFF55}, {"blue", 0x0000AA}, {"cyan", 0x00AAAA}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(EmulatorName(c.emulator));
-    if (EmulatorMissing(c.emulator)) continue;
-    EmulatorGame game(c.emulator, c.game_environment);
-    ASSERT_TRUE(game.PlayToTheReRoll());
-    const std::optional<Pixels> shot =
-        game.Step("the re-roll", "", {}, ShowsText(6, 16, "Select Dice to re-roll"));
-    ASSERT_TRUE(shot.has_value());
-    for (const auto& colour : colours) {
-      std::size_t near = 0;
-      std::uint32_t nearest = 0;
-      int nearest_distance = 1 << 30;
-      for (const std::uint32_t pixel : shot->rgb) {
-        int distance = 0;
-        for (int shift : {16, 8, 0}) {
-          distance = std::max(distance, std::abs(static_cast<int>(pixel >> shift & 0xFF) -
-                                                 static_cast<int>(colour.rgb >> shift & 0xFF)));
-        }
-        near += distance <= c.tolerance;
-        if (distance < nearest_distance) {
-          nearest_distance = distance;
-          nearest = pixel;
-        }
+  const ColourCase& c = GetParam();
+  SKIP_WITHOUT(c.emulator);
+  EmulatorGame game(c.emulator, c.game_environment);
+  ASSERT_TRUE(game.PlayToTheReRoll());
+  const std::optional<Pixels> shot =
+      game.Step("the re-roll", "", {}, ShowsText(6, 16, "Select Dice to re-roll"));
+  ASSERT_TRUE(shot.has_value());
+  for (const auto& colour : colours) {
+    std::size_t near = 0;
+    std::uint32_t nearest = 0;
+    int nearest_distance = 1 << 30;
+    for (const std::uint32_t pixel : shot->rgb) {
+      int distance = 0;
+      for (int shift : {16, 8, 0}) {
+        distance = std::max(distance, std::abs(static_cast<int>(pixel >> shift & 0xFF) -
+                                               static_cast<int>(colour.rgb >> shift & 0xFF)));
       }
-      EXPECT_GE(near, 20u) << colour.name << ": the nearest pixel is #" << std::hex << nearest;
+      near += distance <= c.tolerance;
+      if (distance < nearest_distance) {
+        nearest_distance = distance;
+        nearest = pixel;
+      }
     }
+    EXPECT_GE(near, 20u) << colour.name << ": the nearest pixel is #" << std::hex << nearest;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    , TerminalEmulatorColourTest,
+    ::testing::Values(ColourCase{Emulator::kRxvtUnicode, "",
+                                 12},  // TERM=rxvt-unicode-256color
+                                       // xterm keeps no COLORTERM from its own environment: as a
+                                       // player sets it in the shell.
+                      ColourCase{Emulator::kXterm, "COLORTERM=truecolor", 2},
+                      // VTE sets COLORTERM=truecolor
+                      ColourCase{Emulator::kLxterminal, "", 2}),
+    [](const ::testing::TestParamInfo<ColourCase>& info) {
+      std::string name = EmulatorName(info.param.emulator);
+      return name == "urxvt" ? std::string("rxvt_unicode") : name;
+    });
 
 }  // namespace
 }  // namespace dalvo::testing

@@ -152,6 +152,9 @@ std::optional<std::string> EmulatorMissing(Emulator emulator) {
 
 XTerminal::XTerminal(Emulator emulator, const std::string& command, const std::string& directory,
                      const std::vector<std::string>& environment) {
+  // Held while the server and the emulator start, the part that loads the machine; what
+  // follows mostly waits (the game's title, the keys) and runs beside the others.
+  const Slot slot;
   // -displayfd: the server takes the first free display and names it on its standard output.
   ChildOptions quiet;
   quiet.catch_errors = false;
@@ -222,18 +225,31 @@ Pixels XTerminal::Shot() {
   return ParsePpm(result.output);
 }
 
-std::optional<Pixels> XTerminal::Settled(const std::function<bool()>& ready, double timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+std::optional<Pixels> XTerminal::Settled(const std::function<bool()>& ready, double timeout,
+                                         std::chrono::milliseconds steady) {
+  using Clock = std::chrono::steady_clock;
+  // Shots close together, so that a settled picture is seen soon after it settles; it counts
+  // once it has stayed the same for `steady`.
+  constexpr auto kInterval = std::chrono::milliseconds(30);
+  const auto deadline = Clock::now() + std::chrono::duration<double>(timeout);
   std::optional<Pixels> last;
-  while (std::chrono::steady_clock::now() < deadline) {
+  Clock::time_point last_since;
+  auto next = Clock::now();
+  while (Clock::now() < deadline) {
     if (ready()) {
+      const auto taken = Clock::now();
       Pixels shot = Shot();
-      if (last && *last == shot) return shot;
-      last = std::move(shot);
+      if (last && *last == shot) {
+        if (taken - last_since >= steady) return shot;
+      } else {
+        last = std::move(shot);
+        last_since = taken;
+      }
     } else {
       last.reset();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    next += kInterval;
+    std::this_thread::sleep_until(next);
   }
   return std::nullopt;
 }

@@ -4,7 +4,9 @@
 // screenshot of its window by ImageMagick's import).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,14 +56,16 @@ class XTerminal {
   void Type(const std::string& text);
   // The window's pixels now.
   Pixels Shot();
-  // The window's pixels once two shots a moment apart agree and `ready` holds (it is asked
-  // before each shot); none after `timeout` seconds.
-  std::optional<Pixels> Settled(const std::function<bool()>& ready, double timeout = 20);
+  // The window's pixels once the shots (one every 30 ms) have all agreed for `steady` and
+  // `ready` holds (it is asked before each shot); none after `timeout` seconds. The default
+  // is long enough for an emulator's next frame; a picture that blinks needs a shorter one.
+  std::optional<Pixels> Settled(const std::function<bool()>& ready, double timeout = 20,
+                                std::chrono::milliseconds steady = std::chrono::milliseconds(120));
 
  private:
   std::vector<std::string> Display(std::vector<std::string> argv) const;
 
-  // One of a few places for an emulator at a time, held while it runs: ctest starts many
+  // One of a few places for an emulator starting, held while it starts: ctest starts many
   // tests at once, and a dozen emulators starting together load the machine enough to make
   // the tests that time the game's waits fail.
   class Slot {
@@ -75,7 +79,6 @@ class XTerminal {
     int descriptor_ = -1;
   };
 
-  Slot slot_;
   std::string display_;
   std::string window_;
   std::unique_ptr<ChildProcess> server_;
