@@ -15,6 +15,7 @@ namespace dalvo {
 namespace {
 
 using testing::FakeSpeechServer;
+using testing::kSpeechServerFaults;
 using Request = FakeSpeechServer::Request;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;

@@ -122,7 +122,7 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     runs.push_back({std::move(server), std::move(pane)});
   }
   for (std::size_t index = 0; index < runs.size(); ++index) {
-    const auto& c = cases[index];
+    const auto& c = kSpeechServerFaults[index];
     SCOPED_TRACE(c.what);
     TmuxPane& pane = *runs[index].pane;
     if (c.dies) {
