@@ -15,6 +15,7 @@ namespace dalvo {
 namespace {
 
 using testing::FakeSpeechServer;
+using testing::kSpeechServerFaults;
 using Request = FakeSpeechServer::Request;
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
@@ -64,20 +65,7 @@ TEST(SpeechDispatcherVoiceTest, ANewerSentenceReplacesOneNotYetSent) {
 
 // None of these may keep Speak or Close waiting, and each says why the game was silent.
 TEST(SpeechDispatcherVoiceTest, AMissingHungOrDeadServerNeverHoldsTheGame) {
-  const struct {
-    const char* what;
-    FakeSpeechServer::Manner manner;
-    bool missing;
-    bool dies;
-    const char* notice;
-  } cases[] = {
-      // The library may still be trying to start a server of its own when the game ends.
-      {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
-      {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
-       "no speech server answered"},
-      {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kSpeechServerFaults) {
     SCOPED_TRACE(c.what);
     FakeSpeechServer server(c.manner);
     const std::string address = c.missing ? server.Address() + ".none" : server.Address();

@@ -63,4 +63,21 @@ class FakeSpeechServer {
   std::thread thread_;
 };
 
+// The ways a speech server lets the game down, with what the game then says of it: none at the
+// address given, one that takes the connection and never answers, one that dies mid-game.
+struct SpeechServerFault {
+  const char* what;
+  FakeSpeechServer::Manner manner;
+  bool missing;  // nothing listens at the address the game is given
+  bool dies;     // the test stops the server once the game has spoken to it
+  const char* notice;
+};
+inline constexpr SpeechServerFault kSpeechServerFaults[] = {
+    // The library may still be trying to start a server of its own when the game ends.
+    {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
+    {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
+     "no speech server answered"},
+    {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
+};
+
 }  // namespace dalvo::testing

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/process_cpu.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -18,21 +19,6 @@ std::unique_ptr<TmuxPane> StartGame(const std::string& term, const std::string& 
                                     int width = 80, int height = 25) {
   return std::make_unique<TmuxPane>(Wrapped(ProgramCommand(GameBinary(), "", term, locale)), width,
                                     height);
-}
-
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long utime = 0;
-  long stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::stol(field);
-    if (index == 15) stime = std::stol(field);
-  }
-  return utime + stime;
 }
 
 // Every terminal type and locale shows the title and the menu legibly in the right colours;
@@ -155,15 +141,15 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   auto pane = StartGame("tmux-256color", "C.UTF-8");
   ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << GridDump(pane->Grid());
   const pid_t pid = pane->ChildPid();
-  const long at_title = CpuTicks(pid);
+  const long at_title = ProcessCpuTicks(pid).value();
   std::this_thread::sleep_for(Millis(2000));  // measuring a span of time, not waiting
-  const long after_title = CpuTicks(pid);
+  const long after_title = ProcessCpuTicks(pid).value();
   ASSERT_TRUE(pane->AwaitText(25, 28, kTitlePrompt, kTitleWait));
   pane->SendKeys({"x"});
   ASSERT_TRUE(pane->Await([](const PaneGrid& g) { return ShowsMenu(g); }));
-  const long at_menu = CpuTicks(pid);
+  const long at_menu = ProcessCpuTicks(pid).value();
   std::this_thread::sleep_for(Millis(2000));
-  const long after_menu = CpuTicks(pid);
+  const long after_menu = ProcessCpuTicks(pid).value();
   // Clock ticks of 10 ms: 2 ticks in 2 s is 1 % of a core.
   EXPECT_LE(after_title - at_title, 2);
   EXPECT_LE(after_menu - at_menu, 2);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_cpu.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -40,17 +41,8 @@ class Watched {
   bool valid() const { return fd_ >= 0; }
   // Processor time used so far, user and system; the last one seen once it has ended.
   Millis Cpu() {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    if (std::getline(stat, line) && line.rfind(')') != std::string::npos) {
-      std::istringstream fields(line.substr(line.rfind(')') + 2));
-      std::string skip;
-      for (int field = 3; field < 14; ++field) fields >> skip;
-      long user = 0;
-      long system = 0;
-      if (fields >> user >> system) {
-        cpu_ = Millis((user + system) * 1000 / sysconf(_SC_CLK_TCK));
-      }
+    if (const auto ticks = ProcessCpuTicks(pid_)) {
+      cpu_ = Millis(*ticks * 1000 / sysconf(_SC_CLK_TCK));
     }
     return cpu_;
   }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "support/fake_speech_server.h"
+#include "support/process_cpu.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -27,19 +28,6 @@ using std::chrono::milliseconds;
 std::unique_ptr<TmuxPane> StartSpokenGame(const std::string& address) {
   return std::make_unique<TmuxPane>(Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(address) + " " +
                                             GameCommand({"tmux-256color", "C.UTF-8"}, "--speech")));
-}
-
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14 || index == 15) ticks += std::stol(field);  // user and system time
-  }
-  return ticks;
 }
 
 std::string Cursor(TmuxPane& pane) {
@@ -85,9 +73,9 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
 
   // Waiting for a key, the game and its voice's thread take no processor time.
   const pid_t game = pane->ChildPid();
-  const long before = CpuTicks(game);
+  const long before = ProcessCpuTicks(game).value();
   std::this_thread::sleep_for(milliseconds(1000));
-  EXPECT_LE(CpuTicks(game) - before, 1);
+  EXPECT_LE(ProcessCpuTicks(game).value() - before, 1);
 
   // The speech keys: the totals and free cells, and the last words again.
   pane->SendKeys({"C-t"});
@@ -123,30 +111,18 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
 }
 
 TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards) {
-  const struct {
-    const char* what;
-    FakeSpeechServer::Manner manner;
-    bool missing;
-    bool dies;
-    const char* notice;
-  } cases[] = {
-      {"no server", FakeSpeechServer::Manner::kAnswers, true, false, ""},
-      {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
-       "no speech server answered"},
-      {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
-  };
   struct Run {
     std::unique_ptr<FakeSpeechServer> server;
     std::unique_ptr<TmuxPane> pane;
   };
   std::vector<Run> runs;
-  for (const auto& c : cases) {
+  for (const auto& c : kSpeechServerFaults) {
     auto server = std::make_unique<FakeSpeechServer>(c.manner);
     auto pane = StartSpokenGame(c.missing ? server->Address() + ".none" : server->Address());
     runs.push_back({std::move(server), std::move(pane)});
   }
   for (std::size_t index = 0; index < runs.size(); ++index) {
-    const auto& c = cases[index];
+    const auto& c = kSpeechServerFaults[index];
     SCOPED_TRACE(c.what);
     TmuxPane& pane = *runs[index].pane;
     if (c.dies) {
@@ -159,9 +135,9 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     EXPECT_TRUE(pane.AwaitText(6, 1, "Ann")) << pane.Dump();
     // Waiting for a key, the game and its voice's thread take no processor time.
     const pid_t game = pane.ChildPid();
-    const long before = CpuTicks(game);
+    const long before = ProcessCpuTicks(game).value();
     std::this_thread::sleep_for(milliseconds(1000));
-    EXPECT_LE(CpuTicks(game) - before, 1);
+    EXPECT_LE(ProcessCpuTicks(game).value() - before, 1);
     pane.SendKeys({"Space"});
     ASSERT_TRUE(pane.AwaitText(16, 6, "Select Dice to re-roll")) << pane.Dump();
     pane.SendKeys({"Escape"});  // abandons the game for the menu
