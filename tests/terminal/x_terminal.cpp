@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,39 +54,51 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-// P6 (binary) PPM, as import writes it: "P6", width, height, the maximum 255, one byte each
-// of red, green and blue.
-Pixels ParsePpm(const std::string& data) {
-  std::size_t at = 0;
-  const auto number = [&] {
-    while (at < data.size() && (data[at] == ' ' || data[at] == '\n' || data[at] == '#')) {
-      if (data[at] == '#') {
-        while (at < data.size() && data[at] != '\n') ++at;
-      } else {
-        ++at;
-      }
-    }
-    int value = 0;
-    while (at < data.size() && data[at] >= '0' && data[at] <= '9')
-      value = value * 10 + data[at++] - '0';
+// An XWD dump, as xwd writes it: a header of 32-bit big-endian fields (the header's own size
+// first; the window name follows them), the colour map's entries of 12 bytes each, then the
+// pixels, 32 bits each in the header's byte order, their colours in its masks.
+Pixels ParseXwd(const std::string& data) {
+  const auto field = [&](std::size_t index) {
+    std::uint32_t value = 0;
+    for (std::size_t byte = 0; byte < 4; ++byte)
+      value = value << 8 | static_cast<unsigned char>(data[4 * index + byte]);
     return value;
   };
-  if (data.rfind("P6", 0) != 0) throw std::runtime_error("not a PPM image");
-  at = 2;
+  constexpr std::size_t kFields = 25;
+  if (data.size() < 4 * kFields) throw std::runtime_error("an XWD dump cut short");
+  const std::uint32_t header_size = field(0);
+  const bool lsb_first = field(7) == 0;
+  const std::uint32_t bits_per_pixel = field(11);
+  const std::uint32_t bytes_per_line = field(12);
+  const std::uint32_t masks[3] = {field(14), field(15), field(16)};
+  const std::uint32_t colours = field(19);
+  if (field(1) != 7 || field(2) != 2 || bits_per_pixel != 32)
+    throw std::runtime_error("an XWD dump of another format than 32-bit ZPixmap");
   Pixels pixels;
-  pixels.width = number();
-  pixels.height = number();
-  if (number() != 255) throw std::runtime_error("a PPM image of more than 8 bits");
-  ++at;  // the one white space after the maximum
-  const std::size_t count =
-      static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
-  if (data.size() - at < 3 * count) throw std::runtime_error("a PPM image cut short");
-  pixels.rgb.resize(count);
-  for (std::size_t pixel = 0; pixel < count; ++pixel) {
-    const auto byte = [&](std::size_t offset) {
-      return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + 3 * pixel + offset]));
-    };
-    pixels.rgb[pixel] = byte(0) << 16 | byte(1) << 8 | byte(2);
+  pixels.width = static_cast<int>(field(4));
+  pixels.height = static_cast<int>(field(5));
+  const std::size_t start = header_size + 12 * static_cast<std::size_t>(colours);
+  if (bytes_per_line < 4 * field(4) ||
+      data.size() < start + static_cast<std::size_t>(bytes_per_line) * field(5))
+    throw std::runtime_error("an XWD dump cut short");
+  pixels.rgb.reserve(static_cast<std::size_t>(pixels.width) *
+                     static_cast<std::size_t>(pixels.height));
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      const std::size_t at = start + static_cast<std::size_t>(y) * bytes_per_line + 4 * x;
+      std::uint32_t value = 0;
+      for (std::size_t byte = 0; byte < 4; ++byte) {
+        const std::uint32_t part = static_cast<unsigned char>(data[at + byte]);
+        value |= part << (lsb_first ? 8 * byte : 8 * (3 - byte));
+      }
+      std::uint32_t rgb = 0;
+      for (const std::uint32_t mask : masks) {
+        // Each mask's 8 bits, shifted down to the bottom.
+        const std::uint32_t channel = mask != 0 ? (value & mask) >> std::countr_zero(mask) : 0;
+        rgb = rgb << 8 | (channel & 0xFF);
+      }
+      pixels.rgb.push_back(rgb);
+    }
   }
   return pixels;
 }
@@ -144,7 +157,7 @@ std::string EmulatorName(Emulator emulator) {
 }
 
 std::optional<std::string> EmulatorMissing(Emulator emulator) {
-  for (const char* program : {StartOf(emulator).program, "Xvfb", "xdotool", "import", "convert"}) {
+  for (const char* program : {StartOf(emulator).program, "Xvfb", "xdotool", "xwd", "convert"}) {
     if (!OnPath(program)) return std::string(program) + " is not installed";
   }
   return std::nullopt;
@@ -220,9 +233,8 @@ void XTerminal::Type(const std::string& text) {
 }
 
 Pixels XTerminal::Shot() {
-  const ChildResult result =
-      RunToEnd(Display({"import", "-window", window_, "-depth", "8", "ppm:-"}));
-  return ParsePpm(result.output);
+  const ChildResult result = RunToEnd(Display({"xwd", "-id", window_, "-nobdrs", "-silent"}));
+  return ParseXwd(result.output);
 }
 
 std::optional<Pixels> XTerminal::Settled(const std::function<bool()>& ready, double timeout,

@@ -1,7 +1,7 @@
 // A real terminal emulator in an X server of the test's own (Xvfb, on a display it picks
 // itself, so that tests running at once never share one), running one command, driven with
 // real key events (xdotool, through the XTEST extension) and read back as pixels (a
-// screenshot of its window by ImageMagick's import).
+// dump of its window by xwd, a few milliseconds each).
 #pragma once
 
 #include <chrono>
