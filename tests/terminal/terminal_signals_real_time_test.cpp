@@ -66,16 +66,13 @@ class Watched {
 
 // Sends `signal_number` to the pane's game and returns how long from then until it ended;
 // none when it did not within `timeout` (then it is ended by SIGKILL).
-std::optional<Millis> TimeToEnd(TmuxPane& pane, int signal_number, Millis timeout) {
-  Watched game(pane.ChildPid());
-  if (!game.valid()) return std::nullopt;
-  const auto start = Clock::now();
-  if (kill(pane.ChildPid(), signal_number) != 0) return std::nullopt;
-  if (!game.AwaitEnd(timeout)) {
-    game.Kill();
+std::optional<Millis> TimeToEndBySignal(TmuxPane& pane, int signal_number, Millis timeout) {
+  const auto took = pane.TimeToEnd([&](pid_t game, pid_t) { kill(game, signal_number); }, timeout);
+  if (!took) {
+    kill(pane.ChildPid(), SIGKILL);
     return std::nullopt;
   }
-  return std::chrono::duration_cast<Millis>(Clock::now() - start);
+  return std::chrono::duration_cast<Millis>(*took);
 }
 
 std::unique_ptr<TmuxPane> GameAtTheTitle() {
@@ -107,9 +104,10 @@ TEST(TerminalSignalsTest, ExitSignalsEndTheGameAtOnceWhileItsOutputIsStopped) {
     SCOPED_TRACE(strsignal(signal_number));
     EXPECT_EQ(GridText(stopped[k]->Grid(), 2, 6, static_cast<int>(kTitle.size())), kTitle)
         << "the output did not stop" << stopped[k]->Dump();
-    const std::optional<Millis> reference = TimeToEnd(*flowing[k], signal_number, Millis(5000));
+    const std::optional<Millis> reference =
+        TimeToEndBySignal(*flowing[k], signal_number, Millis(5000));
     ASSERT_TRUE(reference.has_value());
-    const std::optional<Millis> took = TimeToEnd(*stopped[k], signal_number, Millis(3000));
+    const std::optional<Millis> took = TimeToEndBySignal(*stopped[k], signal_number, Millis(3000));
     ASSERT_TRUE(took.has_value()) << "still running 3 s after the signal";
     std::printf("%s: ended in %lld ms with output stopped, %lld ms flowing\n",
                 strsignal(signal_number), static_cast<long long>(took->count()),
