@@ -45,8 +45,13 @@ TEST_F(TwoCopiesTest, SecondSaveKeepsTheFirstCopysGame) {
   FinishGame(second.game, {{"Di", 40}});
   SaveHighScores(second.game);
   SaveHighScores(first.game);
-  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150}, {"Old", 120}, {"Ann", 100}, {"Cy", 60},
-                                         {"Cy", 50}, {"Di", 40}, {"Low", 5}}));
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Bob", 150},
+                                         {"Old", 120},
+                                         {"Ann", 100},
+                                         {"Cy", 60},
+                                         {"Cy", 50},
+                                         {"Di", 40},
+                                         {"Low", 5}}));
 
   // With the file as this copy left it, the next save writes the table in memory as is.
   SetTable(second.state, {{"Edited", 1}});

@@ -11,9 +11,9 @@
 #include <regex>
 #include <thread>
 
+#include "highscores/file_copies.h"
 #include "highscores/file_support.h"
 #include "highscores/high_score_file.h"
-#include "highscores/file_copies.h"
 #include "highscores/table_text.h"
 #include "reliability/save_loop.h"
 #include "reliability/save_loop_process.h"

@@ -484,6 +484,26 @@ TEST(TerminalWriterTest, CentredScreenOnABlankedWindow) {
   EXPECT_GT(first_paint(no_bce, 30, 100), 30u * 100 - kScreenRows * kScreenColumns);
 }
 
+// Shows `screens` one over the other through the writer, in a window of the screen's size and
+// centred in a larger one; the picture is checked after every update (see Terminal), and the
+// first screen that fails ends the run.
+void ShowInWindowsOfTwoSizes(const TerminalStrings& strings, ColourMode mode,
+                             const std::vector<Screen>& screens) {
+  for (const auto& [height, width] : {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Terminal terminal(strings, mode, true, height, width);
+    const int top = (height - kScreenRows) / 2;
+    const int left = (width - kScreenColumns) / 2;
+    terminal.writer.Blank(0, 0, height, width);
+    const Screen* before = nullptr;
+    for (const Screen& shown : screens) {
+      terminal.Update(before, shown, top, left, true);
+      before = &shown;
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // Through the strings of real terminal types, with and without bce, colours and ECMA-48
 // strings, in a window of the screen's size and a larger one, every screen of a long run of
 // changes (clears, text, boxes, highlights, blanked rows) shows exactly.
@@ -535,21 +555,9 @@ TEST(TerminalWriterTest, EveryTerminalTypeShowsEveryScreen) {
     const ColourMode mode = ChooseColourMode({colours > 0, colours, tigetflag("RGB") > 0, false});
     const TerminalStrings strings = ReadTerminalStrings(mode);
     del_curterm(cur_term);
-    for (const auto& [height, width] :
-         {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
-      SCOPED_TRACE(std::string(type) + " " + std::to_string(width) + " x " +
-                   std::to_string(height));
-      Terminal terminal(strings, mode, true, height, width);
-      const int top = (height - kScreenRows) / 2;
-      const int left = (width - kScreenColumns) / 2;
-      terminal.writer.Blank(0, 0, height, width);
-      const Screen* before = nullptr;
-      for (const Screen& shown : screens) {
-        terminal.Update(before, shown, top, left, true);
-        before = &shown;
-        if (::testing::Test::HasFailure()) return;
-      }
-    }
+    SCOPED_TRACE(type);
+    ShowInWindowsOfTwoSizes(strings, mode, screens);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
@@ -576,20 +584,8 @@ TEST(TerminalWriterTest, AWholeGameShowsOnTerminalsOfEveryErase) {
     const ColourMode mode = ChooseColourMode({colours > 0, colours, false, false});
     const TerminalStrings strings = ReadTerminalStrings(mode);
     del_curterm(cur_term);
-    for (const auto& [height, width] :
-         {std::pair{kScreenRows, kScreenColumns}, std::pair{31, 97}}) {
-      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-      Terminal terminal(strings, mode, true, height, width);
-      const int top = (height - kScreenRows) / 2;
-      const int left = (width - kScreenColumns) / 2;
-      terminal.writer.Blank(0, 0, height, width);
-      const Screen* before = nullptr;
-      for (const Screen& shown : screens) {
-        terminal.Update(before, shown, top, left, true);
-        before = &shown;
-        if (::testing::Test::HasFailure()) return;
-      }
-    }
+    ShowInWindowsOfTwoSizes(strings, mode, screens);
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
