@@ -81,8 +81,11 @@ TEST(TerminalCommandLineTest, AnyOtherWordsSortTheDice) {
                                "--speech sort"};
   std::vector<std::unique_ptr<TmuxPane>> panes;
   for (const std::string& word : words) {
-    panes.push_back(
-        std::make_unique<TmuxPane>(Wrapped(GameCommand({"tmux-256color", "C.UTF-8"}, word))));
+    // With no address a spoken game starts a speech server of its own, which would outlive
+    // the test: this one names a server that is not there.
+    panes.push_back(std::make_unique<TmuxPane>(
+        Wrapped("env SPEECHD_ADDRESS=unix_socket:/nonexistent/speechd.sock " +
+                GameCommand({"tmux-256color", "C.UTF-8"}, word))));
     panes.back()->SendKeys({"x"});  // read by the menu once the title is over
   }
   for (std::size_t index = 0; index < panes.size(); ++index) {
