@@ -67,10 +67,12 @@ int main(int argc, char** argv) {
       clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
       return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
     };
+    // Only the switches the program asks for by waiting: being preempted on a loaded machine
+    // is the machine's doing, and a thread that spins shows in the processor time instead.
     const auto switches = [] {
       rusage usage{};
       getrusage(RUSAGE_SELF, &usage);  // all threads
-      return usage.ru_nvcsw + usage.ru_nivcsw;
+      return usage.ru_nvcsw;
     };
     std::this_thread::sleep_for(100ms);  // 150 ms after the last tone: the sound rests
     const long long before = processor();
