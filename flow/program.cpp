@@ -28,6 +28,11 @@ std::uint32_t SeedFromTimeOfDay(const TimeOfDay& time) {
                                     time.hundredths);
 }
 
+// What the totals key tells where no game is being played.
+std::string NoGameTotals() {
+  return "No game is being played.";
+}
+
 void StartUp(Game& game, int word_count) {
   GameState& state = game.state;
   state.SortDiceOption = static_cast<Integer>(word_count);
@@ -36,7 +41,7 @@ void StartUp(Game& game, int word_count) {
   game.random.Seed(SeedFromTimeOfDay(game.console.LocalTime()));
   state.PlayerCount = 4;
   state.TurnNumber = 1;
-  game.console.SetTotalsTeller([] { return std::string("No game is being played."); });
+  game.console.SetTotalsTeller(NoGameTotals);
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();
@@ -86,7 +91,7 @@ int RunProgram(Game& game, int word_count) {
     DrawOpeningScreens(game);
     console.SetTotalsTeller([&game] { return TellTotals(game.state); });
     PlayGame(game);
-    console.SetTotalsTeller([] { return std::string("No game is being played."); });
+    console.SetTotalsTeller(NoGameTotals);
     if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
     ResetGameState(state);
     LoadHighScores(game);

@@ -41,7 +41,7 @@ void TerminalWriter::Blank(int top, int left, int height, int width) {
   const int first_column = std::max(left, 0);
   const int end_column = std::min(left + width, pen_.Columns());
   if (first_row >= end_row || first_column >= end_column) return;
-  const CellLook black = LookOf(mode_, kLightGrey, kBlack);
+  const CellLook black = LookOfColours(kLightGrey, kBlack);
   const Visible blank = VisibleOf(' ', black);
   const bool whole =
       first_row == 0 && first_column == 0 && end_row == pen_.Rows() && end_column == pen_.Columns();
@@ -106,7 +106,7 @@ void TerminalWriter::Text(int row, int column, std::string_view text) {
   cursor_settled_ = false;
   blanked_.reset();
   surround_.reset();
-  const CellLook black = LookOf(mode_, kLightGrey, kBlack);
+  const CellLook black = LookOfColours(kLightGrey, kBlack);
   for (const char character : text) {
     if (column >= pen_.Columns()) break;
     const bool printable = character >= 0x20 && character < 0x7F;

@@ -90,8 +90,11 @@ class TerminalWriter {
     std::array<bool, kScreenCells> need;  // the cell is drawn (MarkNeeds)
   };
 
+  const CellLook& LookOfColours(int foreground, int background) const {
+    return looks_[(foreground & 15) * 8 + (background & 7)];
+  }
   const CellLook& CellLookOf(const Cell& cell) const {
-    return looks_[(cell.foreground & 15) * 8 + (cell.background & 7)];
+    return LookOfColours(cell.foreground, cell.background);
   }
   Visible VisibleOf(std::uint8_t character, const CellLook& look) const {
     if (!blank_glyph_[character] || !blanks_erased_) return {character, look};
