@@ -88,8 +88,12 @@ TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex
   static std::atomic<int> counter{0};
   socket_ = "dalvo-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   directory_ = FreshDirectory();
-  Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-x",
-        std::to_string(width), "-y", std::to_string(height), "-c", directory_, command});
+  // The bell is heard through a hook: an attached client (the control client) watching the
+  // window leaves tmux's bell flag unset.
+  Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "set-hook", "-g", "alert-bell",
+        "set-option -g @bell_rang 1", ";", "new-session", "-d", "-x", std::to_string(width), "-y",
+        std::to_string(height), "-c", directory_, command});
+  control_ = std::make_unique<TmuxControl>(socket_, PaneEnvironment());
   socket_path_ = Format("#{socket_path}");
 }
 
@@ -102,6 +106,9 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::Tmux(std::vector<std::string> args) {
+  if (control_ != nullptr && TmuxControl::Sendable(args)) {
+    if (std::optional<std::string> answer = control_->Run(args)) return *answer;
+  }
   args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
   std::unique_lock<std::mutex> lock;
   if (turn_ != nullptr) lock = std::unique_lock(*turn_);
@@ -125,6 +132,8 @@ void TmuxPane::Resize(int width, int height) {
 }
 
 void TmuxPane::KillServer() {
+  // Its control client would answer no more.
+  control_.reset();
   Tmux({"kill-server"});
 }
 
@@ -141,6 +150,10 @@ std::string TmuxPane::Format(const std::string& format) {
   std::string value = Tmux({"display-message", "-t", "0", "-p", format});
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
+}
+
+bool TmuxPane::BellRang() {
+  return Format("#{@bell_rang}") == "1";
 }
 
 pid_t TmuxPane::PanePid() {
@@ -221,7 +234,19 @@ bool TmuxPane::Await(const std::function<bool(const PaneGrid&)>& ready, Millis t
     if (waited > timeout) return false;
     previous = last_;
     // A screen that holds is captured again at once to confirm it.
-    if (!holds) std::this_thread::sleep_for(waited < Millis(1500) ? Millis(10) : Millis(100));
+    if (!holds) AwaitOutput(start + timeout);
+  }
+}
+
+void TmuxPane::AwaitOutput(std::chrono::steady_clock::time_point deadline) {
+  // Every quarter of a second a capture all the same, in case a change came without output
+  // (tmux's own redraw after a resize).
+  deadline = std::min(deadline, std::chrono::steady_clock::now() + Millis(250));
+  if (control_ != nullptr) {
+    control_->AwaitOutput(deadline);
+  } else {
+    std::this_thread::sleep_until(
+        std::min(deadline, std::chrono::steady_clock::now() + Millis(10)));
   }
 }
 
@@ -237,6 +262,7 @@ bool TmuxPane::AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Mil
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!ready(Grid())) {
     if (std::chrono::steady_clock::now() > end) return false;
+    AwaitOutput(end);
   }
   return true;
 }
