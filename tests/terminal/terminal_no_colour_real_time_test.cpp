@@ -35,8 +35,8 @@ Attributes LookAt(const PaneGrid& grid, int column, int row) {
 class Game {
  public:
   Game(const std::string& no_colour, std::string look_term)
-      : pane_(kTerminal,
-              Wrapped(TracedGameCommand(kTerminal, "NO_COLOR=" + ShellQuote(no_colour)))),
+      : pane_(kTerminal, Wrapped(TracedGameCommand(
+                             kTerminal, kQuickClock + " NO_COLOR=" + ShellQuote(no_colour)))),
         trace_(pane_.directory() + "/shows"),
         look_term_(std::move(look_term)) {}
 
