@@ -23,9 +23,9 @@ namespace {
 
 // The witnesses that Wrapped() starts beside the program, and their /proc comm.
 constexpr const char* kIdleWitness = "sleep 1000";
-// Busy only from 0.9 s on, just before the tests send their endings, so as not to load the
+// Busy only from 0.4 s on, just before the tests send their endings, so as not to load the
 // machine for the other tests (the shell, with SIGINT at its default, witnesses until then).
-constexpr const char* kBusyWitness = "sh -c 'sleep 0.9; exec dd if=/dev/zero of=/dev/null bs=64k'";
+constexpr const char* kBusyWitness = "sh -c 'sleep 0.4; exec dd if=/dev/zero of=/dev/null bs=64k'";
 bool IsWitnessName(const std::string& name) {
   return name == "sleep" || name == "dd" || name == "sh";
 }

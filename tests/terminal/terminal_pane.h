@@ -41,7 +41,7 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 // the program.
 // Beside the program runs a witness in the same process group: the terminal's SIGINT
 // (Ctrl-C) ends it the moment the signal reaches it, which TimeToEnd reads. An idle witness
-// sleeps; a busy one, from 0.9 s on, copies zeros as fast as it can, as a program reading a
+// sleeps; a busy one, from 0.4 s on, copies zeros as fast as it can, as a program reading a
 // large file does, and so waits for the processor as long as such a program would.
 enum class Witness { kIdle, kBusy };
 std::string Wrapped(const std::string& command, Witness witness = Witness::kIdle);
