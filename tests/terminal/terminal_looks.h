@@ -128,9 +128,13 @@ inline std::string GameCommand(const Terminal& terminal, const std::string& args
 // clock runs ten times as fast, so the title's 6 s and the dice's animations pass in a tenth.
 inline const std::string kQuickClock = "DALVO_SHOW_TRACE_SPEED=10";
 
-// GameCommand with a quick clock, the trace (which the quick clock needs) going nowhere.
+// The game's `command` (GameCommand, ProgramCommand) with a quick clock, the trace (which
+// the quick clock needs) going nowhere.
+inline std::string WithQuickClock(const std::string& command) {
+  return "env DALVO_SHOW_TRACE=/dev/null " + kQuickClock + " " + command;
+}
 inline std::string QuickGameCommand(const Terminal& terminal, const std::string& args = "") {
-  return "env DALVO_SHOW_TRACE=/dev/null " + kQuickClock + " " + GameCommand(terminal, args);
+  return WithQuickClock(GameCommand(terminal, args));
 }
 
 }  // namespace dalvo::testing

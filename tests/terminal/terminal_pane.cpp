@@ -132,8 +132,8 @@ void TmuxPane::Resize(int width, int height) {
 }
 
 void TmuxPane::KillServer() {
-  // Its control client would answer no more.
-  control_.reset();
+  // By a tmux process of its own: the control client goes with the server.
+  std::unique_ptr<TmuxControl> control = std::move(control_);
   Tmux({"kill-server"});
 }
 

@@ -24,11 +24,13 @@ namespace {
 
 constexpr Millis kAtOnce(100);
 
-// The game started in a pane of its own once `make` has put the score file in place.
+// The game started in a pane of its own once `make` has put the score file in place. Its
+// clock is quick: the load and the lock wait keep real time, the title's delay passes soon.
 std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make,
                                              Witness witness = Witness::kIdle) {
-  auto pane = std::make_unique<TmuxPane>(
-      Wrapped("read _; " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"), witness));
+  auto pane = std::make_unique<TmuxPane>(Wrapped(
+      "read _; " + WithQuickClock(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")),
+      witness));
   make(pane->directory() + "/3dviscor.dat");
   pane->SendKeys({"Enter"});
   return pane;

@@ -80,18 +80,11 @@ TmuxControl::TmuxControl(const std::string& socket, const std::vector<std::strin
 }
 
 TmuxControl::~TmuxControl() {
-  // With its input closed, the client detaches and ends; a server already killed has ended it.
   CloseOnce(commands_);
   CloseOnce(replies_);
-  if (pid_ > 0) {
-    int status = 0;
-    for (int tries = 0; tries < 200; ++tries) {
-      const pid_t ended = waitpid(pid_, &status, WNOHANG);
-      if (ended == pid_ || (ended < 0 && errno != EINTR)) return;
-      usleep(5000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
+  // The server only sees its client go; it may take a while to notice its input closed.
+  kill(pid_, SIGKILL);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
 
