@@ -71,13 +71,13 @@ TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
   }
 }
 
-struct Ending {
+struct InterruptedEnding {
   const char* what;
   std::function<void(TmuxPane&, pid_t game, pid_t witness)> send;
   int status;
 };
 
-const Ending kEndings[] = {
+const InterruptedEnding kInterruptedEndings[] = {
     {"Ctrl-C", [](TmuxPane& pane, pid_t, pid_t) { pane.SendKeys({"C-c"}); }, 255},
     {"SIGTERM",
      [](TmuxPane&, pid_t game, pid_t witness) { kill(witness, SIGTERM), kill(game, SIGTERM); },
@@ -100,10 +100,11 @@ struct LargeCase {
 void ExpectEndingsAtOnce(const LargeCase& c) {
   SCOPED_TRACE(c.what);
   std::vector<std::unique_ptr<TmuxPane>> panes;
-  for (std::size_t i = 0; i < std::size(kEndings); ++i) panes.push_back(StartWithScoreFile(c.make));
+  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i)
+    panes.push_back(StartWithScoreFile(c.make));
   std::this_thread::sleep_for(Millis(1000));
-  for (std::size_t i = 0; i < std::size(kEndings); ++i) {
-    const Ending& ending = kEndings[i];
+  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i) {
+    const InterruptedEnding& ending = kInterruptedEndings[i];
     SCOPED_TRACE(ending.what);
     TmuxPane& pane = *panes[i];
     if (c.still_loading) {
