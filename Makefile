@@ -40,11 +40,12 @@ play: game
 
 # The real-time tests (label real-time) spend most of their time waiting (a terminal in tmux,
 # the game's delays, the speaker): ctest runs at most REAL_TIME_JOBS of them at once, twice
-# the processors and at least four, and beside them one quick test for each processor, so
+# the processors and at least eight, and beside them one quick test for each processor, so
 # that the quick tests always fill the machine and the real-time ones never crowd each
-# other out. The limit is a ctest resource, real_time, that each real-time test takes a
+# other out. (On two processors: four at once left the tests 32 s, eight 27 s, sixteen
+# starved the speaker's tests.) The limit is a ctest resource, real_time, that each real-time test takes a
 # slot of; a ctest run without the resource file runs them unlimited.
-REAL_TIME_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); echo $$(( n < 4 ? 4 : n )))
+REAL_TIME_JOBS ?= $(shell n=$$(( $(JOBS) * 2 )); echo $$(( n < 8 ? 8 : n )))
 TEST_JOBS ?= $(shell echo $$(( $(REAL_TIME_JOBS) + $(JOBS) )))
 CTEST = ctest --output-on-failure --no-tests=error -j $(TEST_JOBS) --resource-spec-file
 define real_time_resources

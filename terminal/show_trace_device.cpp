@@ -22,8 +22,13 @@ namespace {
 
 class ShowTraceDevice final : public Device {
  public:
-  ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor, std::optional<TimeOfDay> time)
-      : inner_(std::move(inner)), descriptor_(descriptor), time_(time) {
+  ShowTraceDevice(std::unique_ptr<Device> inner, int descriptor, std::optional<TimeOfDay> time,
+                  int speed)
+      : inner_(std::move(inner)),
+        descriptor_(descriptor),
+        time_(time),
+        speed_(speed),
+        origin_(inner_->Now()) {
     record_.reserve(kShownRecordBytes);
   }
   ~ShowTraceDevice() override { close(descriptor_); }
@@ -44,10 +49,10 @@ class ShowTraceDevice final : public Device {
   void CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) override {
     const char kind = deadline ? kKeyLook : kKeyWait;
     Record(reinterpret_cast<const std::uint8_t*>(&kind), 1);
-    inner_->CollectKeys(queue, deadline);
+    inner_->CollectKeys(queue, deadline ? std::optional(RealTime(*deadline)) : std::nullopt);
   }
-  TimePoint Now() override { return inner_->Now(); }
-  void SleepUntil(TimePoint deadline) override { inner_->SleepUntil(deadline); }
+  TimePoint Now() override { return origin_ + (inner_->Now() - origin_) * speed_; }
+  void SleepUntil(TimePoint deadline) override { inner_->SleepUntil(RealTime(deadline)); }
   void ToneOn(int hertz) override { inner_->ToneOn(hertz); }
   void ToneOff() override { inner_->ToneOff(); }
   TimeOfDay LocalTime() override { return time_ ? *time_ : inner_->LocalTime(); }
@@ -61,6 +66,9 @@ class ShowTraceDevice final : public Device {
   }
 
  private:
+  // When the game's clock shows `game_time`, on the inner device's.
+  TimePoint RealTime(TimePoint game_time) const { return origin_ + (game_time - origin_) / speed_; }
+
   // A failed write (the reader went away) ends the trace, never the game.
   void Record(const std::uint8_t* data, std::size_t size) {
     if (descriptor_ < 0) return;
@@ -73,6 +81,8 @@ class ShowTraceDevice final : public Device {
   std::unique_ptr<Device> inner_;
   int descriptor_;
   std::optional<TimeOfDay> time_;
+  int speed_;
+  TimePoint origin_;  // where the game's clock and the inner one agree
   std::vector<std::uint8_t> record_;
 };
 
@@ -86,6 +96,15 @@ std::optional<TimeOfDay> FixedTime() {
   return time;
 }
 
+int ClockSpeed() {
+  const char* text = std::getenv(kShowTraceSpeedVariable);
+  char* end = nullptr;
+  const long speed = text != nullptr ? std::strtol(text, &end, 10) : 1;
+  return text != nullptr && *text != '\0' && *end == '\0' && speed >= 2 && speed <= 1000
+             ? static_cast<int>(speed)
+             : 1;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::string& path) {
@@ -96,7 +115,7 @@ std::unique_ptr<Device> TraceShows(std::unique_ptr<Device> inner, const std::str
   }
   // A pipe whose reader left must fail the write, not end the program; the terminal is no pipe.
   std::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<ShowTraceDevice>(std::move(inner), descriptor, FixedTime());
+  return std::make_unique<ShowTraceDevice>(std::move(inner), descriptor, FixedTime(), ClockSpeed());
 }
 
 }  // namespace dalvo

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <semaphore>
 #include <string>
 #include <thread>
 
@@ -39,17 +40,22 @@ TEST(WriteAll, AFullDescriptorIsWaitedForAndEveryByteArrivesInOrder) {
   Pipe pipe;
   const std::string bytes = Numbered();
   std::string read_back;
+  // The reader starts once the writer has found the pipe full: a reader as quick as the
+  // writer could otherwise leave it nothing to wait for.
+  std::binary_semaphore full(0);
   std::thread reader([&] {
+    full.acquire();
     char block[4096];
     ssize_t got;
     while ((got = read(pipe.ends[0], block, sizeof block)) > 0) read_back.append(block, got);
   });
   int waits = 0;
   const bool done = WriteAll(pipe.ends[1], bytes, [&] {
-    ++waits;
+    if (waits++ == 0) full.release();
     struct pollfd ready = {pipe.ends[1], POLLOUT, 0};
     poll(&ready, 1, -1);
   });
+  if (waits == 0) full.release();
   close(pipe.ends[1]);
   pipe.ends[1] = -1;
   reader.join();

@@ -123,9 +123,10 @@ class SoundOutputTest : public ::testing::Test {
   }
 
   // The capture holds one click per click made, each as long as the time between its two
-  // calls and as far from the one before as the calls were, to a millisecond (the calls take
-  // their own time stamps, a moment after the helper's, and that moment grows under load).
-  // Says what differs, or nothing.
+  // calls and as far from the one before as the calls were, to a millisecond beyond what the
+  // helper could see: the speaker stamps each call somewhere between the helper's stamps
+  // just before and just after it, a span that a loaded machine widens by preempting the
+  // helper there. Says what differs, or nothing.
   std::string ClickMismatch(const ChildResult& outcome) const {
     std::istringstream calls(outcome.output);
     long long total = 0;
@@ -139,20 +140,28 @@ class SoundOutputTest : public ::testing::Test {
     constexpr double kSampleMicros = 1000.0 / kFramesPerMs;
     constexpr double kToleranceMicros = 1000;
     double previous_on = 0;
+    double previous_on_span = 0;
     for (std::size_t i = 0; i < runs.size(); ++i) {
       double on = 0;
+      double on_done = 0;
       double off = 0;
-      if (!(calls >> on >> off)) return "the helper's calls are missing: " + outcome.output;
+      double off_done = 0;
+      if (!(calls >> on >> on_done >> off >> off_done)) {
+        return "the helper's calls are missing: " + outcome.output;
+      }
       const double length = runs[i].length * kSampleMicros;
-      if (std::abs(length - (off - on)) > kToleranceMicros || runs[i].length < 2 * kFramesPerMs) {
+      if (std::abs(length - (off - on)) > kToleranceMicros + (on_done - on) + (off_done - off) ||
+          runs[i].length < 2 * kFramesPerMs) {
         wrong << "click " << i << " lasts " << length << " us, its calls " << off - on << "; ";
       }
       const double gap = (runs[i].start - (i > 0 ? runs[i - 1].start : 0)) * kSampleMicros;
-      if (i > 0 && std::abs(gap - (on - previous_on)) > kToleranceMicros) {
+      if (i > 0 && std::abs(gap - (on - previous_on)) >
+                       kToleranceMicros + (on_done - on) + previous_on_span) {
         wrong << "click " << i << " starts " << gap << " us after the last, its call "
               << on - previous_on << "; ";
       }
       previous_on = on;
+      previous_on_span = on_done - on;
     }
     // The sound reaches the device up to about the end of the program, after the last click:
     // within half its 50 ms of silence, as a loaded machine may starve the sound thread for

@@ -2,7 +2,9 @@
 //   sound_clicks COUNT [destroy|rest|unhinted]
 // Waits for the sound device to open, plays COUNT clicks (400 Hz for 2 ms, then 50 ms of
 // silence), prints how many microseconds the clicks took, then for each click the times of
-// its two calls (microseconds from the first), and exits with exit(). With
+// its two calls (microseconds from the first), each as the moments just before and just after
+// the call, between which the speaker takes its own time stamp: "ON ON-DONE OFF OFF-DONE".
+// Then it exits with exit(). With
 // `destroy` the speaker is destroyed first; without it, it is left to the exit, as the game
 // leaves its devices. Each sleep tells the speaker, as the game's delays do, that no sound
 // comes before its end; with `unhinted` none does. With `rest` the clicks are followed by 1.1 s of
@@ -34,14 +36,18 @@ int main(int argc, char** argv) {
 
   auto speaker = dalvo::OpenSpeaker();
   std::this_thread::sleep_for(300ms);  // the title screen gives the device its time to open
-  std::vector<Clock::time_point> calls;
+  struct Call {
+    Clock::time_point before;
+    Clock::time_point after;
+  };
+  std::vector<Call> calls;
   calls.reserve(2 * static_cast<std::size_t>(count));
   const auto start = Clock::now();
   Clock::duration in_speaker{};
   const auto timed = [&](const auto& call) {
-    const auto before = Clock::now();
-    call();
-    in_speaker += Clock::now() - before;
+    const Call times{Clock::now(), (call(), Clock::now())};
+    in_speaker += times.after - times.before;
+    return times;
   };
   const auto sleep = [&](Clock::duration length) {
     const auto until = Clock::now() + length;
@@ -50,11 +56,9 @@ int main(int argc, char** argv) {
   };
   const auto throw_dice = [&] {
     for (int click = 0; click < count; ++click) {
-      calls.push_back(Clock::now());
-      timed([&] { speaker->ToneOn(400); });
+      calls.push_back(timed([&] { speaker->ToneOn(400); }));
       sleep(2ms);
-      calls.push_back(Clock::now());
-      timed([&] { speaker->ToneOff(); });
+      calls.push_back(timed([&] { speaker->ToneOff(); }));
       sleep(50ms);
     }
   };
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
   };
   std::printf("%lld\n", micros(Clock::now()));
   for (std::size_t i = 0; i + 1 < calls.size(); i += 2) {
-    std::printf("%lld %lld\n", micros(calls[i]), micros(calls[i + 1]));
+    std::printf("%lld %lld %lld %lld\n", micros(calls[i].before), micros(calls[i].after),
+                micros(calls[i + 1].before), micros(calls[i + 1].after));
   }
   if (rest) std::printf("rest %lld %ld\n", rest_cpu, rest_wakeups);
   std::printf("speaker %lld\n",

@@ -1,6 +1,6 @@
 // The game in a tmux pane, for tests that play several panes at once, a thread each: the
-// tmux commands of all panes of a test take turns, so that a dozen panes polling together
-// cost about one core and leave the machine to the programs under test.
+// tmux processes that the panes start take turns, so that a dozen panes together leave the
+// machine to the programs under test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,13 +43,14 @@ class GamePane : public TmuxPane {
   Terminal terminal_;
 };
 
-// How many games PlayAtOnce plays at once: twice the processors this test may use, at least
-// four, so that on a small machine a dozen games do not starve each other past their waits.
+// How many games PlayAtOnce plays at once: a dozen (every terminal type and locale), or
+// four for each processor this test may use. A game waiting for a key costs nothing, and
+// its pane is captured only when it has drawn something.
 inline std::ptrdiff_t GamesAtOnce() {
   cpu_set_t usable;
   CPU_ZERO(&usable);
   const int processors = sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 1;
-  return std::max(4, 2 * processors);
+  return std::max(12, 4 * processors);
 }
 
 // Runs `play` for each of `terminals`, a thread each, GamesAtOnce() of them at a time, and

@@ -85,7 +85,7 @@ TEST(TerminalCommandLineTest, AnyOtherWordsSortTheDice) {
     // the test: this one names a server that is not there.
     panes.push_back(std::make_unique<TmuxPane>(
         Wrapped("env SPEECHD_ADDRESS=unix_socket:/nonexistent/speechd.sock " +
-                GameCommand({"tmux-256color", "C.UTF-8"}, word))));
+                QuickGameCommand({"tmux-256color", "C.UTF-8"}, word))));
     panes.back()->SendKeys({"x"});  // read by the menu once the title is over
   }
   for (std::size_t index = 0; index < panes.size(); ++index) {

@@ -40,11 +40,11 @@ class EmulatorGame {
   EmulatorGame(Emulator emulator, const std::string& game_environment,
                const std::vector<std::string>& environment = {})
       : directory_(NewDirectory()),
-        terminal_(
-            emulator,
-            "echo $$ > game.pid; exec env DALVO_SHOW_TRACE=shows DALVO_SOUND=off ESCDELAY=25 " +
-                game_environment + " " + ShellQuote(GameBinary()),
-            directory_, environment),
+        terminal_(emulator,
+                  "echo $$ > game.pid; exec env DALVO_SHOW_TRACE=shows " + kQuickClock +
+                      " DALVO_SOUND=off ESCDELAY=25 " + game_environment + " " +
+                      ShellQuote(GameBinary()),
+                  directory_, environment),
         trace_(directory_ + "/shows") {}
   ~EmulatorGame() { std::filesystem::remove_all(directory_); }
   EmulatorGame(const EmulatorGame&) = delete;

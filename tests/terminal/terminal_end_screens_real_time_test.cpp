@@ -69,11 +69,11 @@ TEST(TerminalEndScreens, AGameEndedAtItsLastScreensKeepsItsScores) {
   std::vector<Run> runs;
   for (const Ending& ending : endings) {
     for (const bool at_top_twenty : {false, true}) {
-      runs.push_back({std::string(ending.what) +
-                          (at_top_twenty ? " at the top twenty" : " at the end message"),
-                      &ending, at_top_twenty,
-                      std::make_unique<TmuxPane>(
-                          Wrapped(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")))});
+      runs.push_back(
+          {std::string(ending.what) +
+               (at_top_twenty ? " at the top twenty" : " at the end message"),
+           &ending, at_top_twenty,
+           std::make_unique<TmuxPane>(Wrapped(QuickGameCommand({"xterm-256color", "C.UTF-8"})))});
     }
   }
   for (Run& run : runs) TypeAWholeGame(*run.pane);

@@ -51,7 +51,7 @@ std::string LossOf(const ShownModel& model, int row) {
 class FoldedGame {
  public:
   FoldedGame()
-      : pane_(kTerminal, Wrapped(TracedGameCommand(kTerminal)), 80, 24),
+      : pane_(kTerminal, Wrapped(TracedGameCommand(kTerminal, kQuickClock)), 80, 24),
         trace_(pane_.directory() + "/shows") {}
 
   bool ok() const { return ok_; }

@@ -21,6 +21,12 @@ std::unique_ptr<TmuxPane> StartGame(const std::string& term, const std::string& 
                                     height);
 }
 
+// The game with a quick clock, for a test of what the title and the menu show.
+std::unique_ptr<TmuxPane> StartQuickGame(const std::string& term, const std::string& locale) {
+  return std::make_unique<TmuxPane>(
+      Wrapped(WithQuickClock(ProgramCommand(GameBinary(), "", term, locale))));
+}
+
 // Every terminal type and locale shows the title and the menu legibly in the right colours;
 // the menu's 0 ends the program with status 0 and gives the terminal back.
 TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
@@ -33,7 +39,7 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
   for (const char* term :
        {"tmux-256color", "xterm-256color", "xterm", "screen", "linux", "vt100"}) {
     for (const char* locale : {"C.UTF-8", "C"})
-      runs.push_back({term, locale, StartGame(term, locale)});
+      runs.push_back({term, locale, StartQuickGame(term, locale)});
   }
   for (Run& run : runs) {
     SCOPED_TRACE(run.term + " " + run.locale);

@@ -169,12 +169,11 @@ std::string ControlProblems(const std::string& output, bool utf8) {
 // The top twenty with the names of the file, then a name typed with control keys, a turn's
 // screen and the way out; then the terminal output.
 void ShowNames(const Terminal& terminal) {
-  const std::string game = GameCommand(terminal);
+  const std::string game = QuickGameCommand(terminal);
   // The game waits for a line on the terminal, so the file is in place before it starts.
   GamePane pane(terminal, Wrapped("read _; script -q -f -e -c " + ShellQuote(game) + " raw.log"));
   WriteBytes(pane.directory() + "/3dviscor.dat", ScoreFile());
-  const std::string alerts = "#{window_bell_flag} #{pane_title}";
-  const std::string before = pane.Format(alerts);
+  const std::string title = pane.Format("#{pane_title}");
   pane.SendKeys({"Enter"});
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   pane.SendKeys({"3"});
@@ -214,7 +213,8 @@ void ShowNames(const Terminal& terminal) {
   pane.SendKeys({"0"});
   ASSERT_EQ(pane.AwaitWrappedExit(), 0) << pane.Dump();
 
-  EXPECT_EQ(pane.Format(alerts), before) << "a bell rang or the title changed";
+  EXPECT_FALSE(pane.BellRang());
+  EXPECT_EQ(pane.Format("#{pane_title}"), title) << "the title changed";
   const std::string output = TerminalOutput(ReadBytes(pane.directory() + "/raw.log"));
   EXPECT_GT(output.size(), 2000u);
   EXPECT_EQ(ControlProblems(output, pane.utf8()), "");

@@ -124,4 +124,17 @@ inline std::string GameCommand(const Terminal& terminal, const std::string& args
          ProgramCommand(GameBinary(), args, terminal.term, terminal.locale);
 }
 
+// For a test that looks at the game's screens, not at how long they stay: the traced game's
+// clock runs ten times as fast, so the title's 6 s and the dice's animations pass in a tenth.
+inline const std::string kQuickClock = "DALVO_SHOW_TRACE_SPEED=10";
+
+// The game's `command` (GameCommand, ProgramCommand) with a quick clock, the trace (which
+// the quick clock needs) going nowhere.
+inline std::string WithQuickClock(const std::string& command) {
+  return "env DALVO_SHOW_TRACE=/dev/null " + kQuickClock + " " + command;
+}
+inline std::string QuickGameCommand(const Terminal& terminal, const std::string& args = "") {
+  return WithQuickClock(GameCommand(terminal, args));
+}
+
 }  // namespace dalvo::testing

@@ -36,7 +36,8 @@ class CheckedGame {
  public:
   CheckedGame(const std::string& no_colour, std::string look_term)
       : pane_(kXtermTerminal,
-              Wrapped(TracedGameCommand(kXtermTerminal, "NO_COLOR=" + ShellQuote(no_colour)))),
+              Wrapped(TracedGameCommand(kXtermTerminal,
+                                        kQuickClock + " NO_COLOR=" + ShellQuote(no_colour)))),
         trace_(pane_.directory() + "/shows"),
         look_term_(std::move(look_term)) {}
 

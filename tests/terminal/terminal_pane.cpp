@@ -23,9 +23,9 @@ namespace {
 
 // The witnesses that Wrapped() starts beside the program, and their /proc comm.
 constexpr const char* kIdleWitness = "sleep 1000";
-// Busy only from 0.9 s on, just before the tests send their endings, so as not to load the
+// Busy only from 0.4 s on, just before the tests send their endings, so as not to load the
 // machine for the other tests (the shell, with SIGINT at its default, witnesses until then).
-constexpr const char* kBusyWitness = "sh -c 'sleep 0.9; exec dd if=/dev/zero of=/dev/null bs=64k'";
+constexpr const char* kBusyWitness = "sh -c 'sleep 0.4; exec dd if=/dev/zero of=/dev/null bs=64k'";
 bool IsWitnessName(const std::string& name) {
   return name == "sleep" || name == "dd" || name == "sh";
 }
@@ -88,8 +88,12 @@ TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex
   static std::atomic<int> counter{0};
   socket_ = "dalvo-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
   directory_ = FreshDirectory();
-  Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "new-session", "-d", "-x",
-        std::to_string(width), "-y", std::to_string(height), "-c", directory_, command});
+  // The bell is heard through a hook: an attached client (the control client) watching the
+  // window leaves tmux's bell flag unset.
+  Tmux({"set-option", "-g", "remain-on-exit", "on", ";", "set-hook", "-g", "alert-bell",
+        "set-option -g @bell_rang 1", ";", "new-session", "-d", "-x", std::to_string(width), "-y",
+        std::to_string(height), "-c", directory_, command});
+  control_ = std::make_unique<TmuxControl>(socket_, PaneEnvironment());
   socket_path_ = Format("#{socket_path}");
 }
 
@@ -102,6 +106,9 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::Tmux(std::vector<std::string> args) {
+  if (control_ != nullptr && TmuxControl::Sendable(args)) {
+    if (std::optional<std::string> answer = control_->Run(args)) return *answer;
+  }
   args.insert(args.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
   std::unique_lock<std::mutex> lock;
   if (turn_ != nullptr) lock = std::unique_lock(*turn_);
@@ -125,6 +132,8 @@ void TmuxPane::Resize(int width, int height) {
 }
 
 void TmuxPane::KillServer() {
+  // By a tmux process of its own: the control client goes with the server.
+  std::unique_ptr<TmuxControl> control = std::move(control_);
   Tmux({"kill-server"});
 }
 
@@ -141,6 +150,10 @@ std::string TmuxPane::Format(const std::string& format) {
   std::string value = Tmux({"display-message", "-t", "0", "-p", format});
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
+}
+
+bool TmuxPane::BellRang() {
+  return Format("#{@bell_rang}") == "1";
 }
 
 pid_t TmuxPane::PanePid() {
@@ -221,7 +234,19 @@ bool TmuxPane::Await(const std::function<bool(const PaneGrid&)>& ready, Millis t
     if (waited > timeout) return false;
     previous = last_;
     // A screen that holds is captured again at once to confirm it.
-    if (!holds) std::this_thread::sleep_for(waited < Millis(1500) ? Millis(10) : Millis(100));
+    if (!holds) AwaitOutput(start + timeout);
+  }
+}
+
+void TmuxPane::AwaitOutput(std::chrono::steady_clock::time_point deadline) {
+  // Every quarter of a second a capture all the same, in case a change came without output
+  // (tmux's own redraw after a resize).
+  deadline = std::min(deadline, std::chrono::steady_clock::now() + Millis(250));
+  if (control_ != nullptr) {
+    control_->AwaitOutput(deadline);
+  } else {
+    std::this_thread::sleep_until(
+        std::min(deadline, std::chrono::steady_clock::now() + Millis(10)));
   }
 }
 
@@ -237,6 +262,7 @@ bool TmuxPane::AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Mil
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!ready(Grid())) {
     if (std::chrono::steady_clock::now() > end) return false;
+    AwaitOutput(end);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "support/real_time.h"
 #include "terminal/pane_capture.h"
+#include "terminal/tmux_control.h"
 
 namespace dalvo::testing {
 
@@ -39,7 +41,7 @@ std::string ProgramCommand(const std::string& program, const std::string& args,
 // the program.
 // Beside the program runs a witness in the same process group: the terminal's SIGINT
 // (Ctrl-C) ends it the moment the signal reaches it, which TimeToEnd reads. An idle witness
-// sleeps; a busy one, from 0.9 s on, copies zeros as fast as it can, as a program reading a
+// sleeps; a busy one, from 0.4 s on, copies zeros as fast as it can, as a program reading a
 // large file does, and so waits for the processor as long as such a program would.
 enum class Witness { kIdle, kBusy };
 std::string Wrapped(const std::string& command, Witness witness = Witness::kIdle);
@@ -51,8 +53,8 @@ std::vector<std::string> PaneEnvironment();
 class TmuxPane {
  public:
   // Starts `command` (run by sh) in a new `width` x `height` pane that stays when it ends,
-  // in a fresh temporary directory. With a `turn`, every tmux command of the pane holds it,
-  // so that panes polled from several threads at once take turns.
+  // in a fresh temporary directory. With a `turn`, every tmux process the pane starts holds
+  // it, so that panes driven from several threads at once take turns starting them.
   explicit TmuxPane(const std::string& command, int width = 80, int height = 25,
                     std::mutex* turn = nullptr);
   ~TmuxPane();
@@ -68,6 +70,8 @@ class TmuxPane {
   // A capture, kept as last().
   PaneGrid Grid();
   std::string Format(const std::string& format);  // display-message -p
+  // Whether the program in the pane has rung the terminal's bell.
+  bool BellRang();
   pid_t PanePid();
   // The program's pid: the pane's process, or its child when that is a wrapping shell (never
   // the witness).
@@ -81,15 +85,15 @@ class TmuxPane {
       const std::function<void(pid_t program, pid_t witness)>& send, Millis timeout = kStepWait);
   const std::string& directory() const { return directory_; }
 
-  // Polls the pane until `ready` holds on two captures alike, one right after the other, so
-  // that no check reads a screen that the terminal has only half drawn; false after
-  // `timeout`. The polls thin out during a long wait (the title's), which leaves the
-  // processors to the other tests.
+  // Captures the pane until `ready` holds on two captures alike, one right after the other,
+  // so that no check reads a screen that the terminal has only half drawn; false after
+  // `timeout`. Between captures it waits for the pane's output, so a long wait (the
+  // title's) costs nothing.
   bool Await(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
   bool AwaitText(int row, int column, const std::string& text, Millis timeout = kStepWait);
-  // Polls the pane as fast as tmux answers until `ready` holds on one capture, for a test
-  // that times how soon something shows or only waits for it to arrive before going on;
-  // false after `timeout`.
+  // Captures the pane as soon as it has written something until `ready` holds on one
+  // capture, for a test that times how soon something shows or only waits for it to arrive
+  // before going on; false after `timeout`.
   bool AwaitFirst(const std::function<bool(const PaneGrid&)>& ready, Millis timeout = kStepWait);
   // The exit status of the pane's process once it has ended, none after `timeout`.
   std::optional<int> AwaitExit(Millis timeout = kStepWait);
@@ -105,11 +109,15 @@ class TmuxPane {
 
  private:
   std::string Tmux(std::vector<std::string> args);
+  // Until the pane writes something, at most until `deadline`.
+  void AwaitOutput(std::chrono::steady_clock::time_point deadline);
 
   std::mutex* turn_;
   std::string socket_;
   std::string socket_path_;
   std::string directory_;
+  // The pane's commands go through it while the server lives.
+  std::unique_ptr<TmuxControl> control_;
   PaneGrid last_;
 };
 

@@ -25,7 +25,8 @@ class Player {
  public:
   using Explain = std::function<std::string(const PaneGrid&)>;
 
-  explicit Player(const Terminal& terminal) : pane_(terminal) {}
+  explicit Player(const Terminal& terminal)
+      : pane_(terminal, Wrapped(QuickGameCommand(terminal))) {}
 
   const std::string& term() const { return pane_.terminal().term; }
 

@@ -24,10 +24,13 @@ namespace {
 
 constexpr Millis kAtOnce(100);
 
-// The game started in a pane of its own once `make` has put the score file in place.
-std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make) {
+// The game started in a pane of its own once `make` has put the score file in place. Its
+// clock is quick: the load and the lock wait keep real time, the title's delay passes soon.
+std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make,
+                                             Witness witness = Witness::kIdle) {
   auto pane = std::make_unique<TmuxPane>(Wrapped(
-      "read _; " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"), Witness::kBusy));
+      "read _; " + WithQuickClock(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")),
+      witness));
   make(pane->directory() + "/3dviscor.dat");
   pane->SendKeys({"Enter"});
   return pane;
@@ -90,19 +93,20 @@ const InterruptedEnding kInterruptedEndings[] = {
 struct LargeCase {
   const char* what;
   std::function<void(const std::string&)> make;
-  bool still_loading;  // after a second: the title has not appeared yet
+  bool still_loading;  // after half a second: the title has not appeared yet
 };
 
-// Each case starts its game in all three panes at once; a second later each ending is sent
-// to its own, timed from the moment it reaches the game: the end of a busy witness beside
-// it, which the same ending ends, so that the time a loaded machine takes to give a busy
-// program the processor is not counted.
+// Each case starts its game in all three panes at once; half a second later each ending is
+// sent to its own, timed from the moment it reaches the game: the end of a busy witness
+// beside it, which the same ending ends, so that the time a loaded machine takes to give a
+// busy program the processor is not counted.
 void ExpectEndingsAtOnce(const LargeCase& c) {
   SCOPED_TRACE(c.what);
   std::vector<std::unique_ptr<TmuxPane>> panes;
-  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i)
-    panes.push_back(StartWithScoreFile(c.make));
-  std::this_thread::sleep_for(Millis(1000));
+  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i) {
+    panes.push_back(StartWithScoreFile(c.make, Witness::kBusy));
+  }
+  std::this_thread::sleep_for(Millis(500));
   for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i) {
     const InterruptedEnding& ending = kInterruptedEndings[i];
     SCOPED_TRACE(ending.what);

@@ -75,9 +75,13 @@ std::optional<Millis> TimeToEndBySignal(TmuxPane& pane, int signal_number, Milli
   return std::chrono::duration_cast<Millis>(*took);
 }
 
+// The game, its clock quick: these tests look at how it ends, not at its delays.
+std::string QuickGame() {
+  return WithQuickClock(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"));
+}
+
 std::unique_ptr<TmuxPane> GameAtTheTitle() {
-  auto pane = std::make_unique<TmuxPane>(
-      Wrapped(ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")));
+  auto pane = std::make_unique<TmuxPane>(Wrapped(QuickGame()));
   EXPECT_TRUE(pane->AwaitText(2, 6, kTitle)) << pane->Dump();
   return pane;
 }
@@ -85,8 +89,8 @@ std::unique_ptr<TmuxPane> GameAtTheTitle() {
 TEST(TerminalSignalsTest, ExitSignalsEndTheGameAtOnceWhileItsOutputIsStopped) {
   const int signals[] = {SIGTERM, SIGHUP, SIGQUIT};
   // For each signal a game whose output is stopped at the title, and one beside it whose
-  // output flows, for the same way out measured now, on this machine as it is. The title
-  // stays 6 s: once the menu shows beside it, the stopped game is in the write of its menu.
+  // output flows, for the same way out measured now, on this machine as it is. Once the menu
+  // shows beside it, the stopped game is in the write of its menu.
   std::vector<std::unique_ptr<TmuxPane>> stopped;
   std::vector<std::unique_ptr<TmuxPane>> flowing;
   for (std::size_t k = 0; k < std::size(signals); ++k) {
@@ -147,7 +151,7 @@ void ExpectEndsWithoutSpinning(Watched& game, Millis timeout) {
 // In a session of its own the game gets no hang-up signal when its terminal goes away; it
 // must end all the same, here from the question whose marker blinks between key tests.
 TEST(TerminalSignalsTest, AGameWhoseTerminalHasGoneEndsWithoutSpinning) {
-  TmuxPane pane("setsid -w " + ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"));
+  TmuxPane pane("setsid -w " + QuickGame());
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   pane.SendKeys({"2"});
   ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players", kTitleWait)) << pane.Dump();
@@ -161,8 +165,7 @@ TEST(TerminalSignalsTest, AGameWhoseTerminalHasGoneEndsWithoutSpinning) {
 // process group is orphaned, and the terminal, still there, refuses its reads (EIO) while
 // the keys typed wait unread. It ends, as for a terminal that has gone.
 TEST(TerminalSignalsTest, AGameLeftBehindByItsShellEndsWithoutSpinning) {
-  TmuxPane pane("bash -c 'set -m; " +
-                ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8") +
+  TmuxPane pane("bash -c 'set -m; " + QuickGame() +
                 " & echo $! > game.pid; "
                 "until [ -e title.shown ]; do sleep 0.05; done; kill -9 $$'; "
                 "echo gone > shell.gone; exec sleep 600");

@@ -26,8 +26,9 @@ namespace {
 using std::chrono::milliseconds;
 
 std::unique_ptr<TmuxPane> StartSpokenGame(const std::string& address) {
-  return std::make_unique<TmuxPane>(Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(address) + " " +
-                                            GameCommand({"tmux-256color", "C.UTF-8"}, "--speech")));
+  return std::make_unique<TmuxPane>(
+      Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(address) + " " +
+              QuickGameCommand({"tmux-256color", "C.UTF-8"}, "--speech")));
 }
 
 std::string Cursor(TmuxPane& pane) {
