@@ -13,7 +13,12 @@ PREREQUISITES ?= tools/install-prerequisites
 
 all: build
 
-DEVELOPMENT = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A new build directory is made for Ninja where it is installed (the tests' packages bring it):
+# make builds one target after another, Ninja starts the tests' compiles beside the library's,
+# which keeps two processors busy to the end. A directory made before keeps its generator.
+DEVELOPMENT_GENERATOR = $$(test -f $(BUILD)/CMakeCache.txt || ! command -v ninja >/dev/null || \
+  echo -G Ninja)
+DEVELOPMENT = cmake -S . -B $(BUILD) $(DEVELOPMENT_GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # The game alone. A build that nothing configured yet is configured without the tests, so it
 # needs no GoogleTest; one that has the tests keeps them, and `make test` after `make play`
@@ -68,10 +73,11 @@ test-fast: build
 # The same tests with address and undefined-behaviour sanitizers (fewer monkey games: they
 # run ten times slower there), but those in real terminal emulators (label emulator): they
 # judge the emulators' pixels, and the game under the sanitizers is the tmux tests' part.
+# Built file by file, not in unity batches: a batch can hide a test file's missing include.
 test-sanitize:
 	$(PREREQUISITES) test
 	test -f $(ASAN_BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON
+	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDALVO_SANITIZE=ON -DDALVO_UNITY=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(call real_time_resources,$(ASAN_BUILD))
 	DALVO_MONKEY_PROGRAMS=100 DALVO_MONKEY_GAMES=60 \

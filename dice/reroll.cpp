@@ -12,7 +12,7 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kPromptColumn = 6;
+constexpr int kRerollPromptColumn = 6;
 
 // Yellow digits 1-5 in the middle of each die's bottom border.
 void DrawLabels(Game& game) {
@@ -48,11 +48,11 @@ void RerollDice(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
   DrawLabels(game);
-  console.PlaceCursor(kPromptColumn, PromptRow(state));
+  console.PlaceCursor(kRerollPromptColumn, PromptRow(state));
   console.SetBackground(kLightGrey);
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
-  console.Focus(kPromptColumn, PromptRow(state));
+  console.Focus(kRerollPromptColumn, PromptRow(state));
   SayRerollPrompt(game);
 
   OneBased<Integer, kDice> marks;

@@ -17,7 +17,7 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kScoreFileOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int kMaxLinks = 40;
 // After this the player is told why nothing happens; a save gives up after its patience.
 constexpr std::chrono::milliseconds kLockNoticeAfter{500};
@@ -112,13 +112,13 @@ bool LockedHighScoreFile::OpenOnce(Use use, GameState& table) {
   }
   // Opened for writing even to be read: the scores are kept in that file, and a load that
   // cannot keep them there ends the program before a game is played.
-  fd_ = open(target_.c_str(), O_RDWR | kOpenFlags);
+  fd_ = open(target_.c_str(), O_RDWR | kScoreFileOpenFlags);
   if (fd_ < 0) {
     const int error = errno;
     // Removed, or made a link, since the look: the name again.
     if (error == ENOENT || error == ELOOP) return false;
     if (error != EACCES) Fail(FileStep::kOpenForWriting, error);
-    const int for_reading = open(target_.c_str(), O_RDONLY | kOpenFlags);
+    const int for_reading = open(target_.c_str(), O_RDONLY | kScoreFileOpenFlags);
     if (for_reading >= 0) {
       close(for_reading);
       Fail(FileStep::kOpenForWriting, error);

@@ -13,7 +13,7 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kUnsavedFileOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 std::string UnsavedPath(const Game& game) {
   return game.high_score_path + ".unsaved-" + std::to_string(geteuid());
@@ -22,8 +22,8 @@ std::string UnsavedPath(const Game& game) {
 // The file, opened for reading and writing: only a plain file of this user's with no other
 // name, so that nobody can lead the players' scores elsewhere or read them in its place.
 int OpenOwn(const std::string& path, bool create) {
-  int fd = create ? open(path.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0666) : -1;
-  if (fd < 0 && (!create || errno == EEXIST)) fd = open(path.c_str(), kOpenFlags);
+  int fd = create ? open(path.c_str(), kUnsavedFileOpenFlags | O_CREAT | O_EXCL, 0666) : -1;
+  if (fd < 0 && (!create || errno == EEXIST)) fd = open(path.c_str(), kUnsavedFileOpenFlags);
   if (fd < 0) return -1;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||

@@ -10,7 +10,7 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kPromptColumn = 1;
+constexpr int kPlacementPromptColumn = 1;
 
 // Up and Down follow the cell numbers, so they run on from one column into the next.
 int Moved(int cell, std::uint8_t scan) {
@@ -59,7 +59,7 @@ void FocusCursorCell(Game& game) {
 void ChooseCell(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
-  console.PlaceCursor(kPromptColumn, PromptRow(state));
+  console.PlaceCursor(kPlacementPromptColumn, PromptRow(state));
   console.SetColours(kBlack, kLightGrey);
   console.Write(state.WildcardPending ? "Arrow to place wildcard, Enter when done"
                                       : "Use arrows to place score, ENTER when done");

@@ -10,8 +10,8 @@ namespace {
 constexpr int kTextColumn = 6;
 constexpr int kTitleRow = 2;
 constexpr int kNoticeRow = 10;
-constexpr int kPromptColumn = 28;
-constexpr int kPromptRow = kScreenRows;
+constexpr int kPressKeyColumn = 28;
+constexpr int kPressKeyRow = kScreenRows;
 constexpr int kTitleMilliseconds = 6000;
 
 constexpr const char* kNotice[] = {
@@ -37,7 +37,7 @@ void TitleScreen(Game& game) {
   for (const char* line : kNotice) console.WriteAt(kTextColumn, row++, line);
   SayTitle(game);
   console.Delay(kTitleMilliseconds);  // keys pressed meanwhile wait in the queue
-  console.WriteAt(kPromptColumn, kPromptRow, "<Press any Key to Begin>");
+  console.WriteAt(kPressKeyColumn, kPressKeyRow, "<Press any Key to Begin>");
   SayTitlePrompt(game);
   console.WaitForKey();
 }

@@ -237,7 +237,7 @@ bool StartAtOnce(snd_pcm_t* pcm) {
          snd_pcm_sw_params(pcm, params) == 0;
 }
 
-void Run(std::shared_ptr<Output> output) {
+void PlayOnDevice(std::shared_ptr<Output> output) {
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) == 0) {
     snd_pcm_uframes_t buffer_frames = 0;
@@ -288,7 +288,7 @@ std::unique_ptr<Speaker> OpenAlsaSpeaker() {
   auto output = std::make_shared<Output>();
   try {
     // Detached: at exit a device still opening is left behind, never waited for long.
-    std::thread(Run, output).detach();
+    std::thread(PlayOnDevice, output).detach();
   } catch (const std::system_error&) {
     return OpenSilentSpeaker();
   }

@@ -68,7 +68,7 @@ void Converse(Mailbox& box, SPDConnection* connection) {
   }
 }
 
-void Run(std::shared_ptr<Mailbox> box, bool may_start_server) {
+void TalkToServer(std::shared_ptr<Mailbox> box, bool may_start_server) {
   char* error = nullptr;
   SPDConnection* connection = spd_open2("triple-dalvo", "game", nullptr, SPD_MODE_SINGLE, nullptr,
                                         may_start_server ? 1 : 0, &error);
@@ -109,7 +109,7 @@ class SpeechDispatcherVoice final : public Voice {
     const char* address = std::getenv("SPEECHD_ADDRESS");
     const bool may_start_server = address == nullptr || *address == '\0';
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    thread_ = std::thread(Run, box_, may_start_server);
+    thread_ = std::thread(TalkToServer, box_, may_start_server);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   ~SpeechDispatcherVoice() override { Close(); }

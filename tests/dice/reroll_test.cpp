@@ -12,8 +12,8 @@
 namespace dalvo::testing {
 namespace {
 
-constexpr int kBaseRow = 8;
-constexpr int kPlayer = 2;
+constexpr int kRerollBaseRow = 8;
+constexpr int kRerollPlayer = 2;
 constexpr int kSeed = 5;
 const Faces kStart{5, 3, 6, 1, 2};
 
@@ -21,11 +21,11 @@ const Faces kStart{5, 3, 6, 1, 2};
 class RerollTest : public ::testing::Test {
  protected:
   RerollTest() : t(kSeed), twin(kSeed) {
-    t.state.BaseRow = kBaseRow;
-    t.state.CurrentPlayer = kPlayer;
+    t.state.BaseRow = kRerollBaseRow;
+    t.state.CurrentPlayer = kRerollPlayer;
     t.state.RollNumber = 1;
-    FillOtherPlayers(t.state, kPlayer);
-    SetDice(t.state, kPlayer, kStart);
+    FillOtherPlayers(t.state, kRerollPlayer);
+    SetDice(t.state, kRerollPlayer, kStart);
     DrawAllDice(t.game);
   }
 
@@ -46,11 +46,11 @@ class RerollTest : public ::testing::Test {
   // The fifteen border cells of die d other than the label's cell, in `foreground` on blue.
   void ExpectFrame(int die, int foreground) {
     const int left = DieColumnFor(die);
-    for (int row = kBaseRow; row <= kBaseRow + 4; ++row) {
+    for (int row = kRerollBaseRow; row <= kRerollBaseRow + 4; ++row) {
       for (int column = left; column <= left + 4; ++column) {
-        const bool border =
-            row == kBaseRow || row == kBaseRow + 4 || column == left || column == left + 4;
-        if (!border || (row == kBaseRow + 4 && column == left + 2)) continue;
+        const bool border = row == kRerollBaseRow || row == kRerollBaseRow + 4 || column == left ||
+                            column == left + 4;
+        if (!border || (row == kRerollBaseRow + 4 && column == left + 2)) continue;
         EXPECT_EQ(t.screen().At(column, row).foreground, foreground)
             << "die " << die << " column " << column << " row " << row;
         EXPECT_EQ(t.screen().At(column, row).background, 1);
@@ -60,7 +60,7 @@ class RerollTest : public ::testing::Test {
 
   void ExpectLabels(bool shown) {
     for (int die = 1; die <= kDice; ++die) {
-      const Cell& label = t.screen().At(6 * die - 3, kBaseRow + 4);
+      const Cell& label = t.screen().At(6 * die - 3, kRerollBaseRow + 4);
       if (shown) {
         EXPECT_EQ(label, (Cell{static_cast<std::uint8_t>('0' + die), 14, 1})) << "die " << die;
       } else {
@@ -70,10 +70,10 @@ class RerollTest : public ::testing::Test {
   }
 
   void ExpectPrompt() {
-    EXPECT_EQ(RowText(t.screen(), kBaseRow + 8, 6, 22), "Select Dice to re-roll");
-    EXPECT_EQ(t.screen().At(6, kBaseRow + 8).foreground, 14);
-    EXPECT_EQ(t.screen().At(6, kBaseRow + 8).background, 7);
-    EXPECT_EQ(t.screen().At(27, kBaseRow + 8).background, 7);
+    EXPECT_EQ(RowText(t.screen(), kRerollBaseRow + 8, 6, 22), "Select Dice to re-roll");
+    EXPECT_EQ(t.screen().At(6, kRerollBaseRow + 8).foreground, 14);
+    EXPECT_EQ(t.screen().At(6, kRerollBaseRow + 8).background, 7);
+    EXPECT_EQ(t.screen().At(27, kRerollBaseRow + 8).background, 7);
   }
 
   TestGame t;
@@ -95,12 +95,12 @@ TEST_F(RerollTest, ShowsLabelsAndPromptAndTogglesMarksWithDigits) {
   for (int die = 1; die <= kDice; ++die) {
     const auto picture = DiePicture(kStart[die]);
     for (int r = 1; r <= 3; ++r) {
-      EXPECT_EQ(RowText(t.screen(), kBaseRow + r, DieColumnFor(die) + 1, 3),
+      EXPECT_EQ(RowText(t.screen(), kRerollBaseRow + r, DieColumnFor(die) + 1, 3),
                 picture[static_cast<std::size_t>(r)].substr(1, 3));
     }
   }
-  EXPECT_EQ(t.screen().At(DieColumnFor(1) + 1, kBaseRow + 1), (Cell{2, 15, 1}));
-  EXPECT_EQ(DiceOf(t.state, kPlayer), kStart);
+  EXPECT_EQ(t.screen().At(DieColumnFor(1) + 1, kRerollBaseRow + 1), (Cell{2, 15, 1}));
+  EXPECT_EQ(DiceOf(t.state, kRerollPlayer), kStart);
 }
 
 TEST_F(RerollTest, EscapeAbandonsAtOnceAndLeavesEverythingStanding) {
@@ -111,12 +111,12 @@ TEST_F(RerollTest, EscapeAbandonsAtOnceAndLeavesEverythingStanding) {
 
   EXPECT_TRUE(t.state.AbortToMenu);
   EXPECT_EQ(t.state.RollNumber, 2);
-  EXPECT_EQ(DiceOf(t.state, kPlayer), kStart);
+  EXPECT_EQ(DiceOf(t.state, kRerollPlayer), kStart);
   EXPECT_EQ(t.device.ClicksSounded(), 0);
   ExpectLabels(true);
   ExpectPrompt();
   for (int die = 1; die <= kDice; ++die) ExpectFrame(die, die == 2 || die == 4 ? 0 : 15);
-  ExpectOtherPlayersUntouched(t.state, kPlayer);
+  ExpectOtherPlayersUntouched(t.state, kRerollPlayer);
 }
 
 TEST_F(RerollTest, EnterWithNothingMarkedStillCountsTheRoll) {
@@ -126,10 +126,10 @@ TEST_F(RerollTest, EnterWithNothingMarkedStillCountsTheRoll) {
 
   EXPECT_FALSE(t.state.AbortToMenu);
   EXPECT_EQ(t.device.ClicksSounded(), 0);
-  EXPECT_EQ(DiceOf(t.state, kPlayer), kStart);
+  EXPECT_EQ(DiceOf(t.state, kRerollPlayer), kStart);
   EXPECT_EQ(t.state.RollNumber, 2);
-  EXPECT_EQ(t.screen().At(32, kBaseRow + 4), (Cell{'2', 14, 0}));
-  EXPECT_EQ(t.screen().At(33, kBaseRow + 4).character, ' ');
+  EXPECT_EQ(t.screen().At(32, kRerollBaseRow + 4), (Cell{'2', 14, 0}));
+  EXPECT_EQ(t.screen().At(33, kRerollBaseRow + 4).character, ' ');
   ExpectLabels(false);
   for (int die = 1; die <= kDice; ++die) ExpectFrame(die, 15);
 }
@@ -141,13 +141,13 @@ TEST_F(RerollTest, ThrowsTheMarkedDiceInDieOrderEachWithItsOwnClicks) {
 
   int clicks = 0;
   const Faces expected = PredictThrow(kStart, {2, 5}, &clicks);
-  EXPECT_EQ(DiceOf(t.state, kPlayer), expected);
-  EXPECT_EQ(FacesShown(t.screen(), kBaseRow), expected);
+  EXPECT_EQ(DiceOf(t.state, kRerollPlayer), expected);
+  EXPECT_EQ(FacesShown(t.screen(), kRerollBaseRow), expected);
   EXPECT_EQ(t.device.ClicksSounded(), clicks);
   EXPECT_EQ(t.device.Elapsed().count(), 52 * clicks);
   ExpectLabels(false);
   for (int die = 1; die <= kDice; ++die) ExpectFrame(die, 15);
-  ExpectOtherPlayersUntouched(t.state, kPlayer);
+  ExpectOtherPlayersUntouched(t.state, kRerollPlayer);
 
   // Marks do not carry over: the next re-roll starts with every box white.
   RerollUntilItWaits();
@@ -197,10 +197,10 @@ TEST_P(RerollSortTest, SortsForTheScreenWhenOnAndForTheScoringAfterTheSecondRero
   ASSERT_FALSE(std::is_sorted(thrown.begin(), thrown.end())) << "the seed must throw unsorted";
   Faces sorted = thrown;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(DiceOf(t.state, kPlayer), rule.dice_sorted ? sorted : thrown);
-  EXPECT_EQ(FacesShown(t.screen(), kBaseRow), rule.screen_sorted ? sorted : thrown);
+  EXPECT_EQ(DiceOf(t.state, kRerollPlayer), rule.dice_sorted ? sorted : thrown);
+  EXPECT_EQ(FacesShown(t.screen(), kRerollBaseRow), rule.screen_sorted ? sorted : thrown);
   EXPECT_EQ(t.state.RollNumber, rule.roll_before + 1);
-  EXPECT_EQ(t.screen().At(32, kBaseRow + 4).character, '0' + rule.roll_before + 1);
+  EXPECT_EQ(t.screen().At(32, kRerollBaseRow + 4).character, '0' + rule.roll_before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, RerollSortTest,

@@ -12,7 +12,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kPlayer = 3;
+constexpr int kRollingPlayer = 3;
 
 struct SortCase {
   Faces input;
@@ -27,15 +27,15 @@ class SortDiceTest : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortDiceTest, SortsAscendingAndLeavesTheBufferEqualToTheDice) {
   TestGame t;
-  t.state.CurrentPlayer = kPlayer;
-  FillOtherPlayers(t.state, kPlayer);
-  SetDice(t.state, kPlayer, GetParam().input);
+  t.state.CurrentPlayer = kRollingPlayer;
+  FillOtherPlayers(t.state, kRollingPlayer);
+  SetDice(t.state, kRollingPlayer, GetParam().input);
 
   SortDice(t.game);
 
-  EXPECT_EQ(DiceOf(t.state, kPlayer), GetParam().sorted);
+  EXPECT_EQ(DiceOf(t.state, kRollingPlayer), GetParam().sorted);
   for (int i = 1; i <= kDice; ++i) EXPECT_EQ(t.state.SortBuffer[i], t.state.Die(i)) << i;
-  ExpectOtherPlayersUntouched(t.state, kPlayer);
+  ExpectOtherPlayersUntouched(t.state, kRollingPlayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SortDiceTest,
@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortDiceTest,
 
 TEST(RollDieTest, GivesOnlyFacesOneToSixEvenlyAndOnlyToTheCurrentPlayer) {
   TestGame t(7);
-  t.state.CurrentPlayer = kPlayer;
-  FillOtherPlayers(t.state, kPlayer);
+  t.state.CurrentPlayer = kRollingPlayer;
+  FillOtherPlayers(t.state, kRollingPlayer);
   constexpr int kDraws = 60000;
   std::array<int, 8> counts{};
   for (int i = 0; i < kDraws; ++i) {
@@ -74,7 +74,7 @@ TEST(RollDieTest, GivesOnlyFacesOneToSixEvenlyAndOnlyToTheCurrentPlayer) {
     chi_square += diff * diff / expected;
   }
   EXPECT_LT(chi_square, 20.5);
-  ExpectOtherPlayersUntouched(t.state, kPlayer);
+  ExpectOtherPlayersUntouched(t.state, kRollingPlayer);
   EXPECT_EQ(t.device.ClicksSounded(), 0);
 }
 
@@ -97,9 +97,9 @@ TEST(RollAllDiceTest, KeepsTheThrownOrderWithSortingOffAndShowsItSortedWithSorti
     TestGame t(11);
     RandomGenerator twin(11);
     t.state.BaseRow = 8;
-    t.state.CurrentPlayer = kPlayer;
+    t.state.CurrentPlayer = kRollingPlayer;
     t.state.SortDiceOption = option;
-    FillOtherPlayers(t.state, kPlayer);
+    FillOtherPlayers(t.state, kRollingPlayer);
     bool some_frame_unsorted = false;
     for (int frame = 0; frame < 8; ++frame) {
       RollAllDice(t.game);
@@ -108,11 +108,11 @@ TEST(RollAllDiceTest, KeepsTheThrownOrderWithSortingOffAndShowsItSortedWithSorti
       Faces expected = thrown;
       if (option > 0) std::sort(expected.begin(), expected.end());
       some_frame_unsorted |= !std::is_sorted(thrown.begin(), thrown.end());
-      EXPECT_EQ(DiceOf(t.state, kPlayer), expected);
+      EXPECT_EQ(DiceOf(t.state, kRollingPlayer), expected);
       EXPECT_EQ(FacesShown(t.device.LastShown(), 8), expected);
     }
     EXPECT_TRUE(some_frame_unsorted);  // the seed must give the sort something to do
-    ExpectOtherPlayersUntouched(t.state, kPlayer);
+    ExpectOtherPlayersUntouched(t.state, kRollingPlayer);
   }
 }
 

@@ -19,7 +19,7 @@
 namespace dalvo::testing {
 namespace {
 
-const std::vector<Entry> kOldTable = {{"Old", 120}, {"Low", 5}};
+const std::vector<Entry> kSetUpTable = {{"Old", 120}, {"Low", 5}};
 const std::string kDamage = "Hand edited\r\nlots\r\n";
 
 // What the player set up, as one comparable text.
@@ -42,8 +42,8 @@ std::string SetUpOf(const std::string& directory, const std::string& path) {
   return out.str();
 }
 
-void PlaceTable(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
-  WriteBytes(path, FileText(kOldTable));
+void PlaceSetUpTable(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+  WriteBytes(path, FileText(kSetUpTable));
   ASSERT_EQ(chown(path.c_str(), uid, gid), 0);
   ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
@@ -68,7 +68,7 @@ std::shared_ptr<void> Mounted(const std::string& d, const std::string& options,
   auto disk = std::make_shared<SmallFileSystem>(d, options);
   if (!disk->error().empty()) return nullptr;
   GiveToPlayer(d);
-  PlaceTable(d + "/3dviscor.dat", PlayerUid(), PlayerGid(), 0644);
+  PlaceSetUpTable(d + "/3dviscor.dat", PlayerUid(), PlayerGid(), 0644);
   return exhaust(*disk) ? disk : nullptr;
 }
 
@@ -78,33 +78,33 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
       {"read-only directory", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + file, PlayerUid(), PlayerGid(), 0644);
          EXPECT_EQ(chmod(d.c_str(), 0555), 0);
          return nullptr;
        }},
       {"directory with write and search but no read permission (0733)", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
-         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + file, PlayerUid(), PlayerGid(), 0644);
          EXPECT_EQ(chmod(d.c_str(), 0733), 0);
          return nullptr;
        }},
       {"sticky directory, another user's file writable by all", true,
        [&](const std::string& d) -> std::shared_ptr<void> {
          EXPECT_EQ(chmod(d.c_str(), 01777), 0);
-         PlaceTable(d + file, kOtherId, kOtherId, 0666);
+         PlaceSetUpTable(d + file, kOtherId, kOtherId, 0666);
          return nullptr;
        }},
       {"another user's file, writable by the household group", true,
        [&](const std::string& d) -> std::shared_ptr<void> {
          EXPECT_EQ(chown(d.c_str(), 0, kHousehold), 0);
          EXPECT_EQ(chmod(d.c_str(), 0775), 0);
-         PlaceTable(d + file, kOtherId, kHousehold, 0664);
+         PlaceSetUpTable(d + file, kOtherId, kHousehold, 0664);
          return nullptr;
        }},
       {"a second hard link", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + file, PlayerUid(), PlayerGid(), 0644);
          EXPECT_EQ(link((d + file).c_str(), (d + "/other-name.dat").c_str()), 0);
          return nullptr;
        }},
@@ -113,20 +113,20 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
          GiveToPlayer(d);
          EXPECT_EQ(mkdir((d + "/shared").c_str(), 0755), 0);
          GiveToPlayer(d + "/shared");
-         PlaceTable(d + "/shared/scores", PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + "/shared/scores", PlayerUid(), PlayerGid(), 0644);
          EXPECT_EQ(symlink("shared/scores", (d + file).c_str()), 0);
          return nullptr;
        }},
       {"mode 0640 with a group of the player's", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), IsRoot() ? kHousehold : PlayerGid(), 0640);
+         PlaceSetUpTable(d + file, PlayerUid(), IsRoot() ? kHousehold : PlayerGid(), 0640);
          return nullptr;
        }},
       {"mode 0640 with a group the player is not in", true,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), kForeignGroup, 0640);
+         PlaceSetUpTable(d + file, PlayerUid(), kForeignGroup, 0640);
          return nullptr;
        }},
       {"full disk", false,
@@ -141,14 +141,14 @@ TEST(SaveKeepsSetUp, EverySetUpEndsWithTheMergedTableAndNothingElseChanged) {
       {"damaged between the load and the save", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + file, PlayerUid(), PlayerGid(), 0644);
          return nullptr;
        },
        true, "3dviscor.dat was damaged: kept as 3dviscor.dat.damaged; the scores are saved."},
       {"damaged, in a read-only directory", false,
        [&](const std::string& d) -> std::shared_ptr<void> {
          GiveToPlayer(d);
-         PlaceTable(d + file, PlayerUid(), PlayerGid(), 0644);
+         PlaceSetUpTable(d + file, PlayerUid(), PlayerGid(), 0644);
          EXPECT_EQ(chmod(d.c_str(), 0555), 0);
          return nullptr;
        },

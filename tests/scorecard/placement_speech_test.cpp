@@ -15,7 +15,7 @@ namespace {
 
 using testing::TestGame;
 
-struct Case {
+struct SpeechCase {
   const char* name;
   std::array<int, kDice> roll;
   int cell;
@@ -26,7 +26,7 @@ struct Case {
   std::string result;     // what is said after ENTER
 };
 
-const Case kCases[] = {
+const SpeechCase kSpeechCases[] = {
     {"free upper cell",
      {3, 3, 3, 5, 6},
      CellIndex(1, Threes),
@@ -95,7 +95,7 @@ const Case kCases[] = {
 };
 
 TEST(PlacementSpeech, TheWordsForACellAgreeWithWhatTheScoringDoes) {
-  for (const Case& c : kCases) {
+  for (const SpeechCase& c : kSpeechCases) {
     SCOPED_TRACE(c.name);
     TestGame t;
     t.device.EnableSpeech();

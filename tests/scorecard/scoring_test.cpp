@@ -41,7 +41,7 @@ constexpr After Scored(int points) {
   return {false, points, true, false};
 }
 
-struct Case {
+struct RowCase {
   std::string name;
   Roll roll;
   Row row;
@@ -49,7 +49,7 @@ struct Case {
   After after;
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
+void PrintTo(const RowCase& c, std::ostream* os) {
   *os << c.name;
 }
 
@@ -59,7 +59,7 @@ const Before kWildUsedZero{true, 0, true};
 const Roll kFiveSixes{6, 6, 6, 6, 6};
 const Roll kFiveFours{4, 4, 4, 4, 4};
 
-const Case kCases[] = {
+const RowCase kRowCases[] = {
     // Open cells and their ordinary rules.
     {"OnesCountsOnes", {1, 1, 1, 3, 5}, Ones, {}, Scored(3)},
     {"SixesWithoutSixesIsUsedWithZero", {1, 1, 1, 3, 5}, Sixes, {}, Scored(0)},
@@ -148,11 +148,11 @@ const Case kCases[] = {
      {false, 0, true, true}},
 };
 
-class RowRules : public ::testing::TestWithParam<Case> {};
+class RowRules : public ::testing::TestWithParam<RowCase> {};
 
 // Every column follows the same rules; only the chosen cell changes.
 TEST_P(RowRules, SameOutcomeInEveryColumn) {
-  const Case& c = GetParam();
+  const RowCase& c = GetParam();
   for (int column = 1; column <= kColumns; ++column) {
     SCOPED_TRACE("column " + std::to_string(column));
     TestGame t;
@@ -175,7 +175,7 @@ TEST_P(RowRules, SameOutcomeInEveryColumn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RowRules, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, RowRules, ::testing::ValuesIn(kRowCases),
                          [](const auto& info) { return info.param.name; });
 
 // The full road of one cell: 50, then 150 with a wildcard placed elsewhere, then 250.

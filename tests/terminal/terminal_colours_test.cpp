@@ -30,8 +30,8 @@ TEST(TerminalColoursTest, ModeFollowsWhatTheTerminalTakesAndWhatThePlayerAsks) {
       {{false, 256, true, false}, ColourMode::kNone},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.facts.has_colours << " " << c.facts.colours << " "
-                                    << c.facts.direct << " " << c.facts.own_palette);
+    SCOPED_TRACE(::testing::Message() << c.facts.has_colours << " " << c.facts.colours << " "
+                                      << c.facts.direct << " " << c.facts.own_palette);
     EXPECT_EQ(ChooseColourMode(c.facts), c.mode);
   }
 }
@@ -68,8 +68,8 @@ TEST(TerminalColoursTest, EveryCombinationShowsItsColours) {
     for (int foreground = 0; foreground < 16; ++foreground) {
       for (int background = 0; background < 16; ++background) {
         const CellLook look = LookOf(mode, foreground, background);
-        SCOPED_TRACE(testing::Message() << (mode == ColourMode::kSixteen ? 16 : 8) << " colours, "
-                                        << foreground << " on " << background);
+        SCOPED_TRACE(::testing::Message() << (mode == ColourMode::kSixteen ? 16 : 8) << " colours, "
+                                          << foreground << " on " << background);
         EXPECT_EQ(look.background, AnsiColour(background & 7));  // 15 shows as 7
         if (mode == ColourMode::kSixteen) {
           EXPECT_EQ(look.foreground, AnsiColour(foreground));

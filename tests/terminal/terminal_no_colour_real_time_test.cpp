@@ -15,7 +15,7 @@
 namespace dalvo::testing {
 namespace {
 
-const Terminal kTerminal{"xterm-256color", "C.UTF-8"};
+const Terminal kXtermTerminal{"xterm-256color", "C.UTF-8"};
 
 // What tells states apart in every terminal: bold is left out, as some draw it only as a
 // brighter colour, a pixel wider or not at all.
@@ -32,11 +32,12 @@ Attributes LookAt(const PaneGrid& grid, int column, int row) {
 
 // A game with `no_colour` as NO_COLOR, checked at every step against the screen it drew in
 // the look of `look_term`.
-class Game {
+class CheckedGame {
  public:
-  Game(const std::string& no_colour, std::string look_term)
-      : pane_(kTerminal, Wrapped(TracedGameCommand(
-                             kTerminal, kQuickClock + " NO_COLOR=" + ShellQuote(no_colour)))),
+  CheckedGame(const std::string& no_colour, std::string look_term)
+      : pane_(kXtermTerminal,
+              Wrapped(TracedGameCommand(kXtermTerminal,
+                                        kQuickClock + " NO_COLOR=" + ShellQuote(no_colour)))),
         trace_(pane_.directory() + "/shows"),
         look_term_(std::move(look_term)) {}
 
@@ -63,15 +64,15 @@ class Game {
 };
 
 TEST(TerminalNoColourTest, NoColourDrawsWithoutColoursAndKeepsEveryStateVisible) {
-  Game plain("1", "vt100");
-  Game coloured("", kTerminal.term);
-  Game* const games[] = {&plain, &coloured};
+  CheckedGame plain("1", "vt100");
+  CheckedGame coloured("", kXtermTerminal.term);
+  CheckedGame* const games[] = {&plain, &coloured};
   const auto step = [&](const std::vector<std::string>& keys, const std::string& what,
                         const std::function<bool(const ShownModel&)>& ready,
                         Millis timeout = kStepWait) {
     bool shown = true;
-    for (Game* game : games) game->Keys(keys);
-    for (Game* game : games) shown = game->Shows(what, ready, timeout) && shown;
+    for (CheckedGame* game : games) game->Keys(keys);
+    for (CheckedGame* game : games) shown = game->Shows(what, ready, timeout) && shown;
     return shown;
   };
   const auto text = [](int column, int row, const std::string& wanted) {
@@ -102,8 +103,8 @@ TEST(TerminalNoColourTest, NoColourDrawsWithoutColoursAndKeepsEveryStateVisible)
   EXPECT_EQ(LookAt(plain.grid(), 1, 6), name_in_turn) << "Bob's name" << plain.pane().Dump();
   ASSERT_TRUE(step({"x"}, "Bob's re-roll", text(6, 16, "Select Dice to re-roll")));
   ASSERT_TRUE(step({"Escape"}, "the menu", text(10, 4, "Enter the number of your choice:")));
-  for (Game* game : games) game->Keys({"0"});
-  for (Game* game : games) EXPECT_EQ(game->pane().AwaitWrappedExit(), 0);
+  for (CheckedGame* game : games) game->Keys({"0"});
+  for (CheckedGame* game : games) EXPECT_EQ(game->pane().AwaitWrappedExit(), 0);
 }
 
 }  // namespace

@@ -74,13 +74,13 @@ TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
   }
 }
 
-struct Ending {
+struct InterruptedEnding {
   const char* what;
   std::function<void(TmuxPane&, pid_t game, pid_t witness)> send;
   int status;
 };
 
-const Ending kEndings[] = {
+const InterruptedEnding kInterruptedEndings[] = {
     {"Ctrl-C", [](TmuxPane& pane, pid_t, pid_t) { pane.SendKeys({"C-c"}); }, 255},
     {"SIGTERM",
      [](TmuxPane&, pid_t game, pid_t witness) { kill(witness, SIGTERM), kill(game, SIGTERM); },
@@ -103,7 +103,7 @@ struct LargeCase {
 // the processor is not counted.
 void ExpectEndingsAtOnce(const LargeCase& c) {
   SCOPED_TRACE(c.what);
-  for (const Ending& ending : kEndings) {
+  for (const InterruptedEnding& ending : kInterruptedEndings) {
     SCOPED_TRACE(ending.what);
     const std::unique_ptr<TmuxPane> started = StartWithScoreFile(c.make, Witness::kBusy);
     TmuxPane& pane = *started;
