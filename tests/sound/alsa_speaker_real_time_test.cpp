@@ -249,8 +249,11 @@ TEST_F(SoundOutputTest, RestsBetweenThrows) {
     long long cpu = -1;
     long wakeups = -1;
     std::istringstream(outcome.output.substr(at + 5)) >> cpu >> wakeups;
+    // A thread that woke to play the silence would show in the wake-ups; one that spun, in
+    // the processor time, most of the second. The rest's own work is a fraction of a
+    // millisecond, which a loaded machine's cold caches stretch (1.3 ms seen on two cores).
     EXPECT_LE(wakeups, 2);
-    EXPECT_LT(cpu, 1000);
+    EXPECT_LT(cpu, 50'000) << "us of the silence's second";
     clicks = SoundRuns(Captured()).size();
   }
   if (clicks != 2u * kClicks && unstarved == 0) {
