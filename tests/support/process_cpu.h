@@ -29,8 +29,9 @@ inline std::optional<long> ProcessCpuTicks(pid_t pid) {
   return user + system;
 }
 
-// How long the process's main thread has waited, ready to run, for a processor so far (the
-// kernel's count, the second field of /proc/PID/schedstat); none once the process is gone.
+// How long the process's main thread (or the thread `pid` names) has waited, ready to run,
+// for a processor so far (the kernel's count, the second field of /proc/PID/schedstat); none
+// once it is gone.
 inline std::optional<std::chrono::microseconds> ProcessRunQueueWait(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
   long long on_processor = 0;

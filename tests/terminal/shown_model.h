@@ -186,8 +186,9 @@ inline std::string ShownProblems(const PaneGrid& grid, const ShownModel& model,
 }
 
 // Polls until the last screen the game showed satisfies `ready` and the pane shows it (two
-// captures alike, the model unchanged between them). On a timeout returns false with the
-// reason in `why`.
+// captures alike, the model unchanged between them: a screen that holds is read again at
+// once, within one phase of a blinking marker, ten times as quick with a quick clock). On a
+// timeout returns false with the reason in `why`.
 inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
                        const std::function<bool(const ShownModel&)>& ready,
                        const std::string& look_term, Fold* fold, std::string* why,
@@ -209,7 +210,7 @@ inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
     }
     previous_model = model;
     previous_grid = grid;
-    std::this_thread::sleep_for(Millis(10));
+    if (!wrong.empty()) std::this_thread::sleep_for(Millis(10));
   }
 }
 

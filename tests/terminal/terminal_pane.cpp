@@ -153,6 +153,10 @@ std::string TmuxPane::Format(const std::string& format) {
   return value;
 }
 
+pid_t TmuxPane::ServerPid() {
+  return static_cast<pid_t>(std::atoi(Format("#{pid}").c_str()));
+}
+
 bool TmuxPane::BellRang() {
   return Format("#{@bell_rang}") == "1";
 }

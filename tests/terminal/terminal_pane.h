@@ -73,6 +73,7 @@ class TmuxPane {
   // Whether the program in the pane has rung the terminal's bell.
   bool BellRang();
   pid_t PanePid();
+  pid_t ServerPid();  // the pane's tmux server
   // The program's pid: the pane's process, or its child when that is a wrapping shell (never
   // the witness).
   pid_t ChildPid();

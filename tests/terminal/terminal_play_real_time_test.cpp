@@ -4,6 +4,7 @@
 // their encodings, the roll placed on the card and the hand-over. ESC in a re-roll brings the
 // menu back at once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -259,18 +260,25 @@ TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
 }
 
 // Milliseconds from sending `keys` until a capture shows what `shown` looks for, less the
-// time the pane's program waited meanwhile, ready, for a processor: the machine's share.
+// time that the three on the way, the pane's program, its tmux server and this thread,
+// waited meanwhile, ready, for a processor: the machine's share. All three sleep when the
+// keys go, so the kernel counts only waits after that.
 long MillisUntil(GamePane& pane, const std::vector<std::string>& keys,
                  const std::function<bool(const PaneGrid&)>& shown) {
-  const pid_t program = pane.ChildPid();
-  const auto waited_before = ProcessRunQueueWait(program);
+  const pid_t parties[] = {pane.ChildPid(), pane.ServerPid(), static_cast<pid_t>(gettid())};
+  const auto waited = [&parties] {
+    std::chrono::microseconds all{0};
+    for (const pid_t party : parties) {
+      all += ProcessRunQueueWait(party).value_or(std::chrono::microseconds(0));
+    }
+    return all;
+  };
+  const auto waited_before = waited();
   const auto start = std::chrono::steady_clock::now();
   pane.SendKeys(keys);
   EXPECT_TRUE(pane.AwaitFirst(shown)) << "not shown" << pane.Dump();
   const auto took = std::chrono::steady_clock::now() - start;
-  const auto waited_after = ProcessRunQueueWait(program);
-  const auto machine =
-      waited_before && waited_after ? *waited_after - *waited_before : std::chrono::microseconds(0);
+  const auto machine = waited() - waited_before;
   return static_cast<long>(std::chrono::duration_cast<Millis>(took - machine).count());
 }
 
