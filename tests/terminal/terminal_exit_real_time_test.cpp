@@ -24,7 +24,7 @@ std::unique_ptr<TmuxPane> StartWrapped(const std::string& program, const std::st
 
 // Sends Ctrl-C; the program must have ended with 255, within `limit` of the signal's
 // delivery.
-void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = Millis(100)) {
+void ExpectBreakEndsAtOnce(TmuxPane& pane, Millis limit = kAtOnce) {
   const auto took = pane.TimeToEnd([&](pid_t, pid_t) { pane.SendKeys({"C-c"}); });
   ASSERT_TRUE(took.has_value()) << "still running" << pane.Dump();
   EXPECT_EQ(pane.AwaitWrappedExit(), 255);

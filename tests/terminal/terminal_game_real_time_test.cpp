@@ -164,7 +164,7 @@ TEST(TerminalGameTest, IdleInTheTitleDelayAndAtTheMenuThenTheBreakKey) {
   const auto took = pane->TimeToEnd([&](pid_t, pid_t) { pane->SendKeys({"C-c"}); });
   ASSERT_TRUE(took.has_value()) << "still running" << pane->Dump();
   EXPECT_EQ(pane->AwaitWrappedExit(), 255);
-  EXPECT_LT(*took, Millis(100)) << took->count() << " us";
+  EXPECT_LT(*took, kAtOnce) << took->count() << " us";
   EXPECT_EQ(pane->NotRestored(), "");
 }
 

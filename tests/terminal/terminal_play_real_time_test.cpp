@@ -299,9 +299,8 @@ long ProbeEscape(GamePane& probe) {
 }
 
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
-// 100 ms of what ESC takes to reach the probe just after (ESC's own delay is the key input
-// test's to judge), each less its wait for a processor, and the high-score file is as it
-// was.
+// kAtOnce (100 ms) of what ESC takes to reach the probe just after (ESC's own delay is the key
+// input test's to judge), each less its wait for a processor, and the high-score file is as it was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   const Terminal terminal{"xterm-256color", "C.UTF-8"};
   GamePane pane(terminal);
@@ -331,7 +330,8 @@ TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
     const long took =
         MillisUntil(pane, {"Escape"}, [](const PaneGrid& grid) { return ShowsMenu(grid); });
     const long reference = ProbeEscape(probe);
-    EXPECT_LT(took - reference, 100) << took << " ms, the probe's ESC " << reference << " ms";
+    EXPECT_LT(took - reference, kAtOnce.count())
+        << took << " ms, the probe's ESC " << reference << " ms";
     EXPECT_EQ(ReadBytes(scores), table);
     if (reroll == 1) pane.SendKeys({"2"});
   }

@@ -22,8 +22,6 @@
 namespace dalvo::testing {
 namespace {
 
-constexpr Millis kAtOnce(100);
-
 // The game started in a pane of its own once `make` has put the score file in place. Its
 // clock is quick: the load and the lock wait keep real time, the title's delay passes soon.
 std::unique_ptr<TmuxPane> StartWithScoreFile(const std::function<void(const std::string&)>& make,

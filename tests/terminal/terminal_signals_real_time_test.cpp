@@ -116,7 +116,7 @@ TEST(TerminalSignalsTest, ExitSignalsEndTheGameAtOnceWhileItsOutputIsStopped) {
     std::printf("%s: ended in %lld ms with output stopped, %lld ms flowing\n",
                 strsignal(signal_number), static_cast<long long>(took->count()),
                 static_cast<long long>(reference->count()));
-    EXPECT_LE(*took, 2 * *reference + Millis(100))
+    EXPECT_LE(*took, 2 * *reference + kAtOnce)
         << took->count() << " ms against " << reference->count() << " ms with output flowing";
     EXPECT_EQ(stopped[k]->AwaitWrappedExit(), 128 + signal_number);
     EXPECT_EQ(stopped[k]->NotRestored(), "");
