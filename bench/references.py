@@ -5,7 +5,9 @@ and idle as the game does. Those that cannot be built are missing from the resul
 import os
 import shlex
 import shutil
+import signal
 import subprocess
+import time
 
 SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "references")
 PROGRAMS = {
@@ -26,6 +28,31 @@ def _curses_flags():
     return ["-lncursesw"]
 
 
+def _compiled(command):
+    """Runs the compiler `command` in a process group of its own; True when it succeeded.
+    Stopped part-way (SIGTERM, Ctrl-C), it ends the whole group before it goes on: the
+    compiler's own children (the assembler, the linker) would otherwise write into the work
+    directory while it is being removed."""
+    compiler = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+    try:
+        return compiler.wait() == 0
+    except BaseException:
+        try:
+            os.killpg(compiler.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        compiler.wait()
+        # Its children are gone once the group is empty.
+        for _ in range(200):
+            try:
+                os.killpg(compiler.pid, 0)
+            except ProcessLookupError:
+                break
+            time.sleep(0.01)
+        raise
+
+
 def build(work, replay_screens):
     """Compiles the references into `work`; returns {name: path} of those built. The curses
     replay takes its glyphs from the game's table (`replay_screens --glyphs`)."""
@@ -43,6 +70,6 @@ def build(work, replay_screens):
         binary = os.path.join(work, name)
         command = ["cc", "-O2", "-I", work, "-o", binary,
                    os.path.join(SOURCES, source)] + (_curses_flags() if curses else [])
-        if subprocess.run(command, capture_output=True).returncode == 0:
+        if _compiled(command):
             built[name] = binary
     return built

@@ -10,19 +10,44 @@
 // comes before its end; with `unhinted` none does. With `rest` the clicks are followed by 1.1 s of
 // silence and COUNT clicks more, and a last line gives the processor time (in microseconds) and the
 // times any thread was put on a processor, in the silence's last second, as "rest CPU WAKE-UPS".
+// Then "starved MICROSECONDS": how long the sound thread waited for a processor while the
+// clicks played, as the kernel counts it; a sound thread kept waiting past its slack drops
+// what is overdue, which is the machine's doing.
 // The last line, "speaker MICROSECONDS", is the time spent in the speaker's calls; all output
 // is flushed before the exit, so the test times the exit from its arrival.
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "sound/open_speaker.h"
+
+namespace {
+
+// The nanoseconds the threads of this process other than the calling one have waited for a
+// processor (the second field of each thread's schedstat): the sound thread's wait.
+long long OtherThreadsWaited() {
+  long long waited = 0;
+  const std::string self = std::to_string(gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    long long on_processor = 0;
+    long long waiting = 0;
+    if (std::ifstream(task.path() / "schedstat") >> on_processor >> waiting) waited += waiting;
+  }
+  return waited;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace std::chrono_literals;
@@ -62,6 +87,7 @@ int main(int argc, char** argv) {
       sleep(50ms);
     }
   };
+  const long long waited_before = OtherThreadsWaited();
   throw_dice();
   long long rest_cpu = 0;
   long rest_wakeups = 0;
@@ -96,6 +122,7 @@ int main(int argc, char** argv) {
                 micros(calls[i + 1].before), micros(calls[i + 1].after));
   }
   if (rest) std::printf("rest %lld %ld\n", rest_cpu, rest_wakeups);
+  std::printf("starved %lld\n", (OtherThreadsWaited() - waited_before) / 1000);
   std::printf("speaker %lld\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::microseconds>(in_speaker).count()));

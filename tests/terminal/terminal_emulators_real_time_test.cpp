@@ -52,20 +52,29 @@ class EmulatorGame {
 
   // Presses `keys` (and types `text` first), then waits for the game to show a screen for
   // which `ready` holds, and for the window to settle; its pixels. A screen that blinks
-  // (the line input's) is `blinking`; any other counts once the game waits for a key.
+  // (the line input's) is `blinking`: its marker blinks with the game's clock, which runs
+  // ten times as fast here, so such a screen is only waited for, and its shot is any one.
+  // Any other counts once the game waits for a key.
   std::optional<Pixels> Step(const std::string& what, const std::string& text,
                              const std::vector<std::string>& keys, const Ready& ready,
                              bool blinking = false, double timeout = 20) {
     if (!text.empty()) terminal_.Type(text);
     if (!keys.empty()) terminal_.Keys(keys);
-    std::optional<Pixels> shot = terminal_.Settled(
-        [&] {
-          const std::optional<ShownModel>& shown = trace_.Latest();
-          return shown && (blinking || trace_.Waiting()) && ready(*shown);
-        },
-        timeout,
-        // The line input's marker blinks every 100 ms: two shots in a row within one phase.
-        blinking ? std::chrono::milliseconds(30) : std::chrono::milliseconds(120));
+    const auto shown_ready = [&] {
+      const std::optional<ShownModel>& shown = trace_.Latest();
+      return shown && (blinking || trace_.Waiting()) && ready(*shown);
+    };
+    std::optional<Pixels> shot;
+    if (blinking) {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+      while (!shown_ready() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      if (shown_ready()) shot = terminal_.Shot();
+    } else {
+      shot = terminal_.Settled(shown_ready, timeout, std::chrono::milliseconds(120));
+    }
     if (!shot) {
       const std::optional<ShownModel>& shown = trace_.Latest();
       ADD_FAILURE() << "waiting for " << what << ", the game shows "

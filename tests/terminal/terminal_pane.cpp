@@ -21,14 +21,14 @@ namespace dalvo::testing {
 
 namespace {
 
-// The witnesses that Wrapped() starts beside the program, and their /proc comm.
+// The witnesses that Wrapped() starts beside the program. Their pid is left in the pane's
+// directory, as kWitnessFile: a name would not do, as the witness is still env for a
+// moment after its start, which a loaded machine stretches.
 constexpr const char* kIdleWitness = "sleep 1000";
 // Busy only from 0.4 s on, just before the tests send their endings, so as not to load the
 // machine for the other tests (the shell, with SIGINT at its default, witnesses until then).
 constexpr const char* kBusyWitness = "sh -c 'sleep 0.4; exec dd if=/dev/zero of=/dev/null bs=64k'";
-bool IsWitnessName(const std::string& name) {
-  return name == "sleep" || name == "dd" || name == "sh";
-}
+constexpr const char* kWitnessFile = "witness.pid";
 
 std::string FreshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-pane-XXXXXX").string();
@@ -79,8 +79,9 @@ std::string Wrapped(const std::string& command, Witness witness) {
   // Started in the background, the witness would ignore SIGINT (sh does so without job
   // control), so env gives it back its default.
   return "ulimit -c 0; trap : INT; stty -g > before; env --default-signal=INT " +
-         std::string(witness == Witness::kBusy ? kBusyWitness : kIdleWitness) + " 2> /dev/null & " +
-         command + "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
+         std::string(witness == Witness::kBusy ? kBusyWitness : kIdleWitness) +
+         " 2> /dev/null & echo $! > " + kWitnessFile + "; " + command +
+         "; echo $? > status.new; stty -g > after; mv status.new status; exec cat";
 }
 
 TmuxPane::TmuxPane(const std::string& command, int width, int height, std::mutex* turn)
@@ -170,10 +171,11 @@ std::vector<pid_t> Children(pid_t parent) {
   return children;
 }
 
-bool IsWitness(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  return std::getline(file, name) && IsWitnessName(name);
+// The witness of a Wrapped() command in `directory`; 0 without one.
+pid_t WitnessIn(const std::string& directory) {
+  pid_t witness = 0;
+  std::ifstream(directory + "/" + kWitnessFile) >> witness;
+  return witness;
 }
 
 // A descriptor that polls readable once `pid` has ended; -1 when it has already gone.
@@ -185,8 +187,9 @@ int OpenProcess(pid_t pid) {
 
 pid_t TmuxPane::ChildPid() {
   const pid_t pane = PanePid();
+  const pid_t witness = WitnessIn(directory_);
   for (pid_t child : Children(pane)) {
-    if (!IsWitness(child)) return child;
+    if (child != witness) return child;
   }
   return pane;
 }
@@ -197,7 +200,7 @@ std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(
   const pid_t program = ChildPid();
   pid_t witness = 0;
   for (pid_t child : Children(PanePid())) {
-    if (IsWitness(child)) witness = child;
+    if (child == WitnessIn(directory_)) witness = child;
   }
   pollfd ends[2] = {{OpenProcess(program), POLLIN, 0}, {OpenProcess(witness), POLLIN, 0}};
   const Clock::time_point sent = Clock::now();

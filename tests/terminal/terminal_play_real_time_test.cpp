@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "support/files.h"
+#include "support/process_cpu.h"
 #include "terminal/game_pane.h"
 #include "terminal/play_screens.h"
 #include "terminal/terminal_looks.h"
@@ -257,15 +258,20 @@ TEST(TerminalPlayTest, TwoPlayersTurnsInEveryTerminalAndLocale) {
   PlayAtOnce(EveryTerminal(), PlayTwoTurns);
 }
 
-// Milliseconds from ESC to the menu on the screen, polled as fast as tmux answers.
-// Milliseconds from sending `keys` until a capture shows what `shown` looks for.
+// Milliseconds from sending `keys` until a capture shows what `shown` looks for, less the
+// time the pane's program waited meanwhile, ready, for a processor: the machine's share.
 long MillisUntil(GamePane& pane, const std::vector<std::string>& keys,
                  const std::function<bool(const PaneGrid&)>& shown) {
+  const pid_t program = pane.ChildPid();
+  const auto waited_before = ProcessRunQueueWait(program);
   const auto start = std::chrono::steady_clock::now();
   pane.SendKeys(keys);
   EXPECT_TRUE(pane.AwaitFirst(shown)) << "not shown" << pane.Dump();
-  return static_cast<long>(
-      std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count());
+  const auto took = std::chrono::steady_clock::now() - start;
+  const auto waited_after = ProcessRunQueueWait(program);
+  const auto machine =
+      waited_before && waited_after ? *waited_after - *waited_before : std::chrono::microseconds(0);
+  return static_cast<long>(std::chrono::duration_cast<Millis>(took - machine).count());
 }
 
 // The probe's keys row, as its trailing codes.
@@ -286,7 +292,8 @@ long ProbeEscape(GamePane& probe) {
 
 // ESC in the first and in the second re-roll abandons the game: the menu is back within
 // 100 ms of what ESC takes to reach the probe just after (ESC's own delay is the key input
-// test's to judge), and the high-score file is as it was.
+// test's to judge), each less its wait for a processor, and the high-score file is as it
+// was.
 TEST(TerminalPlayTest, EscapeInAReRollBringsTheMenuBackAtOnce) {
   const Terminal terminal{"xterm-256color", "C.UTF-8"};
   GamePane pane(terminal);

@@ -96,21 +96,18 @@ struct LargeCase {
   bool still_loading;  // after half a second: the title has not appeared yet
 };
 
-// Each case starts its game in all three panes at once; half a second later each ending is
-// sent to its own, timed from the moment it reaches the game: the end of a busy witness
-// beside it, which the same ending ends, so that the time a loaded machine takes to give a
-// busy program the processor is not counted.
+// Each ending in a game of its own, one game at a time so that a busy game shares the
+// processors with its witness alone of this test's: half a second after the start, the
+// ending is timed from the moment it reaches the game, the end of a busy witness beside it
+// that the same ending ends, so that the time a loaded machine takes to give a busy program
+// the processor is not counted.
 void ExpectEndingsAtOnce(const LargeCase& c) {
   SCOPED_TRACE(c.what);
-  std::vector<std::unique_ptr<TmuxPane>> panes;
-  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i) {
-    panes.push_back(StartWithScoreFile(c.make, Witness::kBusy));
-  }
-  std::this_thread::sleep_for(Millis(500));
-  for (std::size_t i = 0; i < std::size(kInterruptedEndings); ++i) {
-    const InterruptedEnding& ending = kInterruptedEndings[i];
+  for (const InterruptedEnding& ending : kInterruptedEndings) {
     SCOPED_TRACE(ending.what);
-    TmuxPane& pane = *panes[i];
+    const std::unique_ptr<TmuxPane> started = StartWithScoreFile(c.make, Witness::kBusy);
+    TmuxPane& pane = *started;
+    std::this_thread::sleep_for(Millis(500));
     if (c.still_loading) {
       EXPECT_EQ(PaneText(pane).find("T R I P L E"), std::string::npos) << GridDump(pane.Grid());
     }
