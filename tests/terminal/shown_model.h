@@ -185,17 +185,16 @@ inline std::string ShownProblems(const PaneGrid& grid, const ShownModel& model,
   return "";
 }
 
-// Polls until the last screen the game showed satisfies `ready` and the pane shows it (two
-// captures alike, the model unchanged between them: a screen that holds is read again at
-// once, within one phase of a blinking marker, ten times as quick with a quick clock). On a
-// timeout returns false with the reason in `why`.
+// Polls until the last screen the game showed satisfies `ready` and the pane shows it, every
+// row in text and colours: a screen only half drawn cannot pass for the whole, so one such
+// capture is enough (two alike in a row would seldom come on a blinking prompt, whose
+// marker blinks every 10 ms with a quick clock). On a timeout returns false with the reason
+// in `why`.
 inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
                        const std::function<bool(const ShownModel&)>& ready,
                        const std::string& look_term, Fold* fold, std::string* why,
                        Millis timeout = kStepWait) {
   const auto start = std::chrono::steady_clock::now();
-  std::optional<ShownModel> previous_model;
-  PaneGrid previous_grid;
   for (;;) {
     const std::optional<ShownModel> model = trace.Latest();
     const PaneGrid grid = pane.Grid();
@@ -203,14 +202,12 @@ inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
                         : !ready(*model)
                             ? "the screen waited for is not shown"
                             : ShownProblems(grid, *model, look_term, pane.utf8(), fold);
-    if (wrong.empty() && model == previous_model && grid == previous_grid) return true;
+    if (wrong.empty()) return true;
     if (std::chrono::steady_clock::now() - start > timeout) {
       *why = wrong + "\n" + (model ? ModelDump(*model) : "") + "pane:" + pane.Dump();
       return false;
     }
-    previous_model = model;
-    previous_grid = grid;
-    if (!wrong.empty()) std::this_thread::sleep_for(Millis(10));
+    std::this_thread::sleep_for(Millis(10));
   }
 }
 
