@@ -86,6 +86,7 @@ class ShowTrace {
         for (std::size_t cell = 0; cell < model.cells.size(); ++cell) {
           model.cells[cell] = ShownCell(screen, cell);
         }
+        if (latest_ != model) before_ = latest_;
         latest_ = model;
         waiting_ = false;
         at += kShownRecordBytes;
@@ -96,11 +97,14 @@ class ShowTrace {
     offset_ += at;
     return latest_;
   }
+  // The screen shown before the last one, as of the last Latest(); none before the second.
+  const std::optional<ShownModel>& Before() const { return before_; }
 
  private:
   std::string path_;
   std::size_t offset_ = 0;
   std::optional<ShownModel> latest_;
+  std::optional<ShownModel> before_;
   bool waiting_ = false;
 };
 
@@ -187,9 +191,10 @@ inline std::string ShownProblems(const PaneGrid& grid, const ShownModel& model,
 
 // Polls until the last screen the game showed satisfies `ready` and the pane shows it, every
 // row in text and colours: a screen only half drawn cannot pass for the whole, so one such
-// capture is enough (two alike in a row would seldom come on a blinking prompt, whose
-// marker blinks every 10 ms with a quick clock). On a timeout returns false with the reason
-// in `why`.
+// capture is enough. The screen before the last one counts too where it satisfies `ready`:
+// a blinking prompt's two looks alternate every 10 ms with a quick clock, and on a loaded
+// machine a capture takes longer than that. On a timeout returns false with the reason in
+// `why`.
 inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
                        const std::function<bool(const ShownModel&)>& ready,
                        const std::string& look_term, Fold* fold, std::string* why,
@@ -203,6 +208,11 @@ inline bool AwaitShown(GamePane& pane, ShowTrace& trace,
                             ? "the screen waited for is not shown"
                             : ShownProblems(grid, *model, look_term, pane.utf8(), fold);
     if (wrong.empty()) return true;
+    const std::optional<ShownModel>& before = trace.Before();
+    if (before && ready(*before) &&
+        ShownProblems(grid, *before, look_term, pane.utf8(), fold).empty()) {
+      return true;
+    }
     if (std::chrono::steady_clock::now() - start > timeout) {
       *why = wrong + "\n" + (model ? ModelDump(*model) : "") + "pane:" + pane.Dump();
       return false;
