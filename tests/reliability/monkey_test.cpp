@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "flow/program.h"
 #include "scorecard/totals.h"
@@ -62,27 +63,44 @@ bool PossiblePoints(int row, int points) {
   return ::testing::AssertionSuccess();
 }
 
-void CheckInvariants(const GameState& state, const Screen& screen) {
+// The first of the game's invariants that `state` and `screen` break; "" when none. Plain
+// conditions, checked at every key the game waits for: GoogleTest's assertions there, built
+// without optimisation, took most of the monkey games' time.
+std::string BrokenInvariant(const GameState& state, const Screen& screen) {
   for (int player = 1; player <= kPlayers; ++player) {
+    const std::string whose = "player " + std::to_string(player) + " ";
     for (int die = 1; die <= kDice; ++die) {
-      ASSERT_GE(state.Dice[die][player], 0);
-      ASSERT_LE(state.Dice[die][player], 6);
+      const int face = state.Dice[die][player];
+      if (face < 0 || face > 6)
+        return whose + "die " + std::to_string(die) + " shows " + std::to_string(face);
     }
     for (int cell = 1; cell <= kCells; ++cell) {
       const int points = state.ScoreGrid[player][cell];
-      ASSERT_TRUE(PossiblePoints(RowOfCell(cell), points)) << "cell " << cell << ": " << points;
-      ASSERT_TRUE(points == 0 || state.CellUsed[player][cell]) << "cell " << cell;
+      if (!PossiblePoints(RowOfCell(cell), points)) {
+        return whose + "cell " + std::to_string(cell) + " holds " + std::to_string(points);
+      }
+      if (points != 0 && !state.CellUsed[player][cell]) {
+        return whose + "cell " + std::to_string(cell) + " has points but is not used";
+      }
     }
     for (int column = 1; column <= kColumns; ++column) {
-      ASSERT_EQ(state.CombinedTotal[column][player],
-                testing::CombinedTotalFromCells(state, player, column))
-          << "player " << player << " column " << column;
+      const int total = state.CombinedTotal[column][player];
+      const int from_cells = testing::CombinedTotalFromCells(state, player, column);
+      if (total != from_cells) {
+        return whose + "column " + std::to_string(column) + " totals " + std::to_string(total) +
+               ", its cells " + std::to_string(from_cells);
+      }
     }
   }
   // A wildcard belongs to the turn that raised it.
-  if (RowText(screen, 16, 8, 13) == "Roll the Dice") {
-    ASSERT_FALSE(state.WildcardPending);
+  if (state.WildcardPending && RowText(screen, 16, 8, 13) == "Roll the Dice") {
+    return "a wildcard pending at the next turn's start";
   }
+  return "";
+}
+
+void CheckInvariants(const GameState& state, const Screen& screen) {
+  ASSERT_EQ(BrokenInvariant(state, screen), "");
 }
 
 struct MonkeyRun {
