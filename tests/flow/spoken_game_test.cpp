@@ -55,9 +55,18 @@ class Listener {
   void Type(std::string_view keys) { test_.device.Type(keys); }
   void Arrow(std::uint8_t scan) { test_.device.PressExtended(scan); }
 
+  // `pattern` compiled once: the listener matches thousands of sentences a game, and
+  // compiling a pattern costs far more than matching it.
+  static const std::regex& Compiled(const std::string& pattern) {
+    static std::map<std::string, std::regex> compiled;
+    auto found = compiled.find(pattern);
+    if (found == compiled.end()) found = compiled.emplace(pattern, std::regex(pattern)).first;
+    return found->second;
+  }
+
   static std::smatch Match(const std::string& text, const std::string& pattern) {
     std::smatch match;
-    EXPECT_TRUE(std::regex_search(text, match, std::regex(pattern))) << pattern << " in " << text;
+    EXPECT_TRUE(std::regex_search(text, match, Compiled(pattern))) << pattern << " in " << text;
     return match;
   }
 
@@ -101,7 +110,7 @@ class Listener {
       return Type(" ");
     }
     if (EndsWith(heard, "ENTER throws them.")) return StartMarking(heard);
-    if (std::regex_search(heard, std::regex(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
+    if (std::regex_search(heard, Compiled(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
       return NextMark(heard);
     }
     if (heard.find("ENTER when done.") != std::string::npos) StartWalk(heard);
@@ -117,7 +126,7 @@ class Listener {
       return Type(" ");
     }
     if (EndsWith(heard, "Press the ENTER key to proceed.")) {
-      const std::regex entry(R"(Place (\d+), ([^,]+), (\d+)\.)");
+      const std::regex& entry = Compiled(R"(Place (\d+), ([^,]+), (\d+)\.)");
       for (auto it = std::sregex_iterator(heard.begin(), heard.end(), entry);
            it != std::sregex_iterator(); ++it) {
         EXPECT_EQ(std::stoi((*it)[1]), static_cast<int>(top_twenty.size()) + 1);
@@ -235,7 +244,7 @@ class Listener {
     }
     int score = -1;
     std::smatch would;
-    if (std::regex_search(said, would, std::regex(R"(ould score (\d+)\.)"))) {
+    if (std::regex_search(said, would, Compiled(R"(ould score (\d+)\.)"))) {
       score = std::stoi(would[1]);
     } else if (said.find("would add 100") != std::string::npos) {
       score = 1000;
@@ -258,7 +267,7 @@ class Listener {
     std::string cell_name;
     int points = 0;
     if (std::regex_search(heard, match,
-                          std::regex(R"((Placed|Wildcard placed:) (\d+) points? in ([^.]+)\.)"))) {
+                          Compiled(R"((Placed|Wildcard placed:) (\d+) points? in ([^.]+)\.)"))) {
       points = std::stoi(match[2]);
       cell_name = match[3];
       EXPECT_EQ(points, heard_[target_]) << heard;
