@@ -83,6 +83,8 @@ TmuxControl::~TmuxControl() {
   CloseOnce(commands_);
   CloseOnce(replies_);
   // The server only sees its client go; it may take a while to notice its input closed.
+  // (Never kill(-1): that is every process there is.)
+  if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
