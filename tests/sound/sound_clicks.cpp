@@ -23,26 +23,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "sound/open_speaker.h"
+#include "support/process_cpu.h"
 
 namespace {
 
-// The nanoseconds the threads of this process other than the calling one have waited for a
-// processor (the second field of each thread's schedstat): the sound thread's wait.
-long long OtherThreadsWaited() {
-  long long waited = 0;
-  const std::string self = std::to_string(gettid());
+// How long the threads of this process other than the calling one have waited for a
+// processor: the sound thread's wait.
+std::chrono::microseconds OtherThreadsWaited() {
+  std::chrono::microseconds waited{0};
+  const pid_t self = gettid();
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    if (task.path().filename() == self) continue;
-    long long on_processor = 0;
-    long long waiting = 0;
-    if (std::ifstream(task.path() / "schedstat") >> on_processor >> waiting) waited += waiting;
+    const pid_t thread = static_cast<pid_t>(std::stoi(task.path().filename().string()));
+    if (thread != self)
+      waited += dalvo::testing::ProcessRunQueueWait(thread).value_or(waited.zero());
   }
   return waited;
 }
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
       sleep(50ms);
     }
   };
-  const long long waited_before = OtherThreadsWaited();
+  const std::chrono::microseconds waited_before = OtherThreadsWaited();
   throw_dice();
   long long rest_cpu = 0;
   long rest_wakeups = 0;
@@ -122,7 +121,8 @@ int main(int argc, char** argv) {
                 micros(calls[i + 1].before), micros(calls[i + 1].after));
   }
   if (rest) std::printf("rest %lld %ld\n", rest_cpu, rest_wakeups);
-  std::printf("starved %lld\n", (OtherThreadsWaited() - waited_before) / 1000);
+  std::printf("starved %lld\n",
+              static_cast<long long>((OtherThreadsWaited() - waited_before).count()));
   std::printf("speaker %lld\n",
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::microseconds>(in_speaker).count()));

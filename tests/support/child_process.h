@@ -48,6 +48,10 @@ class ChildProcess {
 
   // The next byte of its standard output, waiting for it; none once the output has ended.
   std::optional<char> ReadByte();
+  // The pipes to its standard input (with pipe_input) and from its standard output, for a
+  // test that talks with it as it runs; -1 once closed.
+  int InputDescriptor() const { return input_; }
+  int OutputDescriptor() const { return output_; }
   void CloseInput();
   void Kill();
   // Reads its outputs to their end, then waits for its end.

@@ -202,10 +202,11 @@ std::optional<std::chrono::microseconds> TmuxPane::TimeToEnd(
     const std::function<void(pid_t, pid_t)>& send, Millis timeout) {
   using Clock = std::chrono::steady_clock;
   const pid_t program = ChildPid();
-  pid_t witness = 0;
-  for (pid_t child : Children(PanePid())) {
-    if (child == WitnessIn(directory_)) witness = child;
-  }
+  // The witness counts while it is still the pane's, not a pid since given to another.
+  const std::vector<pid_t> children = Children(PanePid());
+  const pid_t named = WitnessIn(directory_);
+  const pid_t witness =
+      std::find(children.begin(), children.end(), named) != children.end() ? named : 0;
   pollfd ends[2] = {{OpenProcess(program), POLLIN, 0}, {OpenProcess(witness), POLLIN, 0}};
   const Clock::time_point sent = Clock::now();
   send(program, witness);

@@ -1,15 +1,13 @@
 #include "terminal/tmux_control.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+
+#include "console/write_all.h"
 
 namespace dalvo::testing {
 
@@ -29,47 +27,19 @@ std::string Quoted(const std::string& word) {
   return quoted + "'";
 }
 
-void CloseOnce(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
+// The client's standard error stays the test's own.
+ChildOptions ClientOptions(const std::vector<std::string>& environment) {
+  ChildOptions options = InEnvironment(environment);
+  options.pipe_input = true;
+  options.catch_errors = false;
+  return options;
 }
 
 }  // namespace
 
-TmuxControl::TmuxControl(const std::string& socket, const std::vector<std::string>& environment) {
-  int to_client[2];
-  int from_client[2];
-  if (pipe2(to_client, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (pipe2(from_client, O_CLOEXEC) != 0) {
-    close(to_client[0]);
-    close(to_client[1]);
-    throw std::runtime_error("pipe failed");
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_client[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, from_client[1], STDOUT_FILENO);
-  std::vector<std::string> argv = {"tmux", "-L",     socket, "-f", "/dev/null",
-                                   "-C",   "attach", "-t",   "0"};
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  std::vector<std::string> variables = environment;
-  std::vector<char*> env;
-  for (std::string& variable : variables) env.push_back(variable.data());
-  env.push_back(nullptr);
-  const int failed = posix_spawnp(&pid_, "tmux", &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(to_client[0]);
-  close(from_client[1]);
-  commands_ = to_client[1];
-  replies_ = from_client[0];
-  if (failed != 0) {
-    pid_ = -1;
-    CloseOnce(commands_);
-    CloseOnce(replies_);
-    throw std::runtime_error("tmux -C could not start");
-  }
+TmuxControl::TmuxControl(const std::string& socket, const std::vector<std::string>& environment)
+    : client_({"tmux", "-L", socket, "-f", "/dev/null", "-C", "attach", "-t", "0"},
+              ClientOptions(environment)) {
   // The attach answers first, as a command of its own.
   const Clock::time_point deadline = Clock::now() + kAnswerWait;
   for (std::optional<std::string> line; (line = ReadLine(deadline));) {
@@ -77,17 +47,6 @@ TmuxControl::TmuxControl(const std::string& socket, const std::vector<std::strin
     if (StartsWith(*line, "%error")) break;
   }
   throw std::runtime_error("tmux -C could not attach to the pane's session");
-}
-
-TmuxControl::~TmuxControl() {
-  CloseOnce(commands_);
-  CloseOnce(replies_);
-  // The server only sees its client go; it may take a while to notice its input closed.
-  // (Never kill(-1): that is every process there is.)
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-  }
 }
 
 bool TmuxControl::Sendable(const std::vector<std::string>& args) {
@@ -100,12 +59,7 @@ std::optional<std::string> TmuxControl::Run(const std::vector<std::string>& args
   std::string line;
   for (const std::string& arg : args) line += (line.empty() ? "" : " ") + Quoted(arg);
   line += '\n';
-  for (std::size_t written = 0; written < line.size();) {
-    const ssize_t wrote = write(commands_, line.data() + written, line.size() - written);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return std::nullopt;
-    written += static_cast<std::size_t>(wrote);
-  }
+  if (!WriteAll(client_.InputDescriptor(), line)) return std::nullopt;
   // What the pane wrote before the command was taken is in its answer; what comes after the
   // answer is news.
   output_ = false;
@@ -145,19 +99,19 @@ std::optional<std::string> TmuxControl::ReadLine(Clock::time_point deadline) {
       buffer_.erase(0, end + 1);
       return line;
     }
-    if (replies_ < 0) return std::nullopt;
+    if (client_ended_) return std::nullopt;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return std::nullopt;
-    pollfd ready = {replies_, POLLIN, 0};
+    pollfd ready = {client_.OutputDescriptor(), POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(left));
     if (polled < 0 && errno == EINTR) continue;
     if (polled <= 0) return std::nullopt;
     char chunk[16384];
-    const ssize_t got = read(replies_, chunk, sizeof chunk);
+    const ssize_t got = read(client_.OutputDescriptor(), chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      CloseOnce(replies_);  // the server has gone
+      client_ended_ = true;
       continue;
     }
     buffer_.append(chunk, static_cast<std::size_t>(got));

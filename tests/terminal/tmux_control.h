@@ -5,12 +5,12 @@
 // for a screen wakes when the pane has drawn something instead of polling on a timer.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/child_process.h"
 
 namespace dalvo::testing {
 
@@ -21,9 +21,6 @@ class TmuxControl {
   // Attaches to session 0 of the server on `socket` (tmux -L), with `environment` as the
   // client's whole environment. Throws when the client cannot start or attach.
   TmuxControl(const std::string& socket, const std::vector<std::string>& environment);
-  ~TmuxControl();
-  TmuxControl(const TmuxControl&) = delete;
-  TmuxControl& operator=(const TmuxControl&) = delete;
 
   // Whether `args` can be sent as one command line: printable ASCII words only, since the
   // line ends at a newline and tmux reads the words as its own syntax.
@@ -41,9 +38,9 @@ class TmuxControl {
   // A notification outside a command's answer: notes the pane's output.
   void Notice(const std::string& line);
 
-  pid_t pid_ = -1;
-  int commands_ = -1;  // the client's standard input
-  int replies_ = -1;   // its standard output
+  // Killed at the end: the server only sees its client go.
+  ChildProcess client_;
+  bool client_ended_ = false;  // its output has ended: the server has gone
   std::string buffer_;
   bool output_ = false;  // the pane has written since the last Run began
 };
