@@ -46,6 +46,8 @@ def child_environment(directory):
         "LC_ALL": "C.UTF-8",
         "ESCDELAY": "25",
         "ALSA_CONFIG_PATH": alsa,
+        # The game records every game: here, not in the home directory, and at its real cost.
+        "XDG_STATE_HOME": os.path.join(directory, "state"),
     }
 
 

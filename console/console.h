@@ -70,6 +70,14 @@ class Console {
   void Say(std::string_view sentence);
   // The item in focus starts at (column, row); 0, 0: none. Cleared with the screen.
   void Focus(int column, int row);
+  // Told at every look for keys of the keys it brought, speech keys taken out (often none),
+  // so that a recorder sees every key the game reads and where it came; none: no one.
+  void SetKeyListener(std::function<void(std::string_view keys)> listener) {
+    key_listener_ = std::move(listener);
+  }
+  // The keys typed ahead and not yet read; a replay puts them back before its game starts.
+  std::string PendingKeys() const { return std::string(keys_.begin(), keys_.end()); }
+  void PreloadKeys(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
   // What Ctrl-T says; set by the game, which knows the card.
   void SetTotalsTeller(std::function<std::string()> teller) { tell_totals_ = std::move(teller); }
 
@@ -116,6 +124,7 @@ class Console {
   bool focus_sent_ = true;           // the device has the focus above
   bool after_extended_key_ = false;  // the next key collected is a scan code
   std::function<std::string()> tell_totals_;
+  std::function<void(std::string_view keys)> key_listener_;
 };
 
 }  // namespace dalvo

@@ -1,0 +1,25 @@
+#include "record/replay.h"
+
+#include "console/colours.h"
+#include "flow/program.h"
+
+namespace dalvo {
+
+void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& record) {
+  GameState& state = game.state;
+  ResetGameState(state);
+  state.SortDiceOption = static_cast<Integer>(record.header.sorting);
+  // Where the game has computer players, their levels in record.header.options are set here.
+  game.scores_on_disk = false;
+  game.random.Seed(record.header.seed);
+  game.random.Discard(record.header.draws);
+  game.watcher = &replay;
+  game.console.PreloadKeys(record.pending);
+  // As the menu leaves the screen after its play choice.
+  game.console.SetColours(kYellow, kBlack);
+  game.console.ClearScreen();
+  PlayOneGame(game);
+  replay.Finish();
+}
+
+}  // namespace dalvo
