@@ -10,6 +10,7 @@
 #include "flow/program.h"
 #include "record/record_options.h"
 #include "record/replay.h"
+#include "record/screen_digest.h"
 #include "state/game.h"
 #ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
@@ -98,12 +99,15 @@ int Replay(const dalvo::RecordOptions& options, bool speech) {
   if (options.check) {  // no terminal: a virtual clock and no keys but the record's
     dalvo::ScriptedDevice device;
     dalvo::ReplayDevice replay(device, record, {.watched = false, .speed = 1});
+    dalvo::ScreenDigest digest;
+    replay.WhenShown([&digest](const dalvo::Screen& screen) { digest.Add(screen); });
     dalvo::Console console(replay);
     dalvo::Game game(console);
     try {
       dalvo::ReplayRecordedGame(game, replay, record);
     } catch (const dalvo::ProgramExit& exit) {
-      std::printf("%s\n", exit.message.c_str());
+      std::printf("%s\nScreens: %d, digest %s\n", exit.message.c_str(), digest.Screens(),
+                  digest.Text().c_str());
       return exit.status;
     }
   }

@@ -16,6 +16,7 @@ constexpr std::uint8_t kEndTag = 0xF2;
 constexpr std::uint64_t kShortOrdinalSteps = kLongKeys >> 2;
 constexpr std::size_t kShortMaxKeys = 4;
 constexpr int kDieValues = 7;  // 0 (blank) to 6
+constexpr int kTablePlaces = 20;
 
 // CRC-16/CCITT, bit by bit: a turn's bytes are few.
 std::uint16_t Crc16(std::uint16_t crc, std::string_view bytes) {
@@ -106,6 +107,40 @@ void PutWord(std::string& out, std::uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
 }
 
+// A name in a header line: printable ASCII as it is, every other byte (and %) as %XX.
+std::string EscapedName(std::string_view name) {
+  std::string text;
+  for (const char character : name) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (byte > ' ' && byte < 127 && byte != '%') {
+      text.push_back(character);
+    } else {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      text += '%';
+      text += kDigits[byte >> 4];
+      text += kDigits[byte & 15];
+    }
+  }
+  return text;
+}
+
+std::optional<std::string> UnescapedName(std::string_view text) {
+  std::string name;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '%') {
+      name.push_back(text[at]);
+      continue;
+    }
+    unsigned value = 0;
+    if (at + 2 >= text.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
+    if (error != std::errc() || end != text.data() + at + 3) return std::nullopt;
+    name.push_back(static_cast<char>(value));
+    at += 2;
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string EncodeHeader(const RecordHeader& header) {
@@ -117,6 +152,10 @@ std::string EncodeHeader(const RecordHeader& header) {
   text += "\ndraws " + std::to_string(header.draws);
   text += "\nsorting " + std::to_string(header.sorting);
   for (const auto& [name, value] : header.options) text += "\n" + name + " " + value;
+  for (const auto& entry : header.table) {
+    text += "\ntable " + std::to_string(entry.place) + " " + std::to_string(entry.score) + " " +
+            EscapedName(entry.name);
+  }
   if (!header.started.empty()) text += "\nstarted " + header.started;
   text += "\n\n";
   return text;
@@ -224,6 +263,24 @@ bool ReadNumber(std::string_view text, Number& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// "PLACE SCORE NAME", the places 1 to 20 in order.
+bool ReadTableEntry(std::string_view text, std::vector<RecordHeader::TableEntry>& table) {
+  const std::size_t first = text.find(' ');
+  const std::size_t second = first == std::string_view::npos ? first : text.find(' ', first + 1);
+  if (second == std::string_view::npos) return false;
+  RecordHeader::TableEntry entry;
+  const auto name = UnescapedName(text.substr(second + 1));
+  if (!ReadNumber(text.substr(0, first), entry.place) ||
+      !ReadNumber(text.substr(first + 1, second - first - 1), entry.score) || !name ||
+      entry.place < 1 || entry.place > kTablePlaces ||
+      (!table.empty() && entry.place <= table.back().place)) {
+    return false;
+  }
+  entry.name = *name;
+  table.push_back(entry);
+  return true;
+}
+
 std::string TurnPlace(const TurnCheck& check) {
   return "turn " + std::to_string(check.turn) + ", player " + std::to_string(check.player);
 }
@@ -241,7 +298,7 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
     const std::size_t end = bytes.find('\n', start);
     if (end == std::string_view::npos) {
       if (line_number == 0 && bytes.substr(start) != kRecordMagic) break;
-      record.problem = Problem::kCut;
+      record.problem = Problem::kHeaderCut;
       record.detail = "The record is cut short in its header: nothing of the game is left.";
       return std::nullopt;
     }
@@ -283,7 +340,7 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
     } else if (name == "version") {
       header.version = value;
       saw_version = true;
-      if (value != running_version) {
+      if (!running_version.empty() && value != running_version) {
         record.problem = Problem::kOtherVersion;
         record.detail = "The record was made by version " + std::string(value) +
                         " of the game; this is version " + std::string(running_version) +
@@ -299,6 +356,8 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
     } else if (name == "sorting") {
       good = good && ReadNumber(value, header.sorting);
       saw_sorting = good;
+    } else if (name == "table") {
+      good = good && ReadTableEntry(value, header.table);
     } else if (name == "started") {
       header.started = value;
     } else if (good && !name.empty()) {

@@ -24,6 +24,15 @@ struct RecordHeader {
   std::uint64_t draws = 0;  // the generator's draws since the seed, when the game started
   int sorting = 0;          // the dice sorting option
   std::string started;      // when the game started, for people; not used in a replay
+  // The score table the game started with, which its top twenty shows: the entries that are
+  // not blank, by their place in the table.
+  struct TableEntry {
+    int place = 0;
+    int score = 0;
+    std::string name;
+    bool operator==(const TableEntry&) const = default;
+  };
+  std::vector<TableEntry> table;
   // Further "name value" lines, kept in their order, for options that change play and are
   // not known here (the computer players and their levels, where the game has them).
   std::vector<std::pair<std::string, std::string>> options;
@@ -84,6 +93,7 @@ struct ParsedRecord {
     kNotARecord,     // nothing to replay
     kOtherVersion,   // nothing to replay
     kHeaderDamaged,  // nothing to replay
+    kHeaderCut,      // nothing to replay
   };
   RecordHeader header;
   std::string pending;
@@ -98,6 +108,8 @@ struct ParsedRecord {
 };
 
 // Reads `bytes`; a record made by a version other than `running_version` is not replayed.
+// An empty `running_version` takes every version's records: the test suite's records stay
+// as they were made, and a change of the game that changes their play shows in their checks.
 ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_version);
 
 }  // namespace dalvo

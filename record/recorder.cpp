@@ -111,6 +111,11 @@ void Recorder::GameStarts(Game& game) {
   header.draws = game.random.draws();
   header.sorting = game.state.SortDiceOption;
   header.options = plan_.options;
+  for (int place = 1; place <= kTableEntries; ++place) {
+    const std::string& name = game.state.HighScoreNames[place].str();
+    const int score = game.state.HighScores[place];
+    if (score != 0 || name != kBlankHighScoreName) header.table.push_back({place, score, name});
+  }
   header.started =
       (plan_.date.empty() ? "" : plan_.date + " ") + TimeOfDayText(game.console.LocalTime());
   std::string bytes = EncodeHeader(header);

@@ -9,6 +9,10 @@ void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& re
   GameState& state = game.state;
   ResetGameState(state);
   state.SortDiceOption = static_cast<Integer>(record.header.sorting);
+  for (const auto& entry : record.header.table) {
+    state.HighScoreNames[entry.place] = entry.name;
+    state.HighScores[entry.place] = static_cast<Integer>(entry.score);
+  }
   // Where the game has computer players, their levels in record.header.options are set here.
   game.scores_on_disk = false;
   game.random.Seed(record.header.seed);

@@ -85,6 +85,7 @@ ReplayDevice::ReplayDevice(Device& inner, const ParsedRecord& record, ReplayOpti
 std::string ReplayDevice::Place() const {
   if (game_ == nullptr || game_->state.TurnNumber == 0) return "the entry of the players";
   const GameState& state = game_->state;
+  if (played_out_) return "the end of the game, after its last turn";
   return "turn " + std::to_string(state.TurnNumber) + ", player " +
          std::to_string(state.CurrentPlayer) + ", roll " + std::to_string(state.RollNumber);
 }
@@ -296,6 +297,7 @@ void ReplayDevice::TurnEnds(const Game& game) {
   }
   ++checks_matched_;
   ++next_;
+  played_out_ = live.turn == kTurns && live.player == game.state.PlayerCount;
   status_ = StatusText();
 }
 

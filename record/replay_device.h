@@ -91,6 +91,7 @@ class ReplayDevice : public Device, public PlayWatcher {
   bool turn_ended_since_step_ = false;
   bool ended_ = false;  // the record's end has been met
   bool finished_ = false;
+  bool played_out_ = false;  // the last turn's check has matched
   int checks_matched_ = 0;
   Screen last_model_;
   std::string status_;  // what the replay's lines say now
