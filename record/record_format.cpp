@@ -133,7 +133,8 @@ std::optional<std::string> UnescapedName(std::string_view text) {
     }
     unsigned value = 0;
     if (at + 2 >= text.size()) return std::nullopt;
-    const auto [end, error] = std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
+    const auto [end, error] =
+        std::from_chars(text.data() + at + 1, text.data() + at + 3, value, 16);
     if (error != std::errc() || end != text.data() + at + 3) return std::nullopt;
     name.push_back(static_cast<char>(value));
     at += 2;

@@ -74,7 +74,6 @@ ReplayDevice::ReplayDevice(Device& inner, const ParsedRecord& record, ReplayOpti
     : inner_(inner), record_(record), options_(options) {
   const auto speed = std::find(kSpeeds.begin(), kSpeeds.end(), options.speed);
   speed_index_ = speed == kSpeeds.end() ? 0 : static_cast<int>(speed - kSpeeds.begin());
-  status_ = StatusText();
   if (options_.watched) {
     intro_ =
         "Replay of a recorded game. Space pauses, N steps to the next throw, T to the next "
@@ -100,7 +99,7 @@ std::string ReplayDevice::StatusText() const {
   return first + std::string(kViewerKeys);
 }
 
-void ReplayDevice::ShowStatus(const std::string& text) {
+void ReplayDevice::ShowVerdict(const std::string& text) {
   status_ = text;
   Show(last_model_);
 }
@@ -110,7 +109,7 @@ void ReplayDevice::Show(const Screen& screen) {
   if (observer_) observer_(screen);
   if (!options_.watched) return;
   Screen shown = screen;
-  const std::vector<std::string> lines = Wrapped(status_, kStatusColumns);
+  const std::vector<std::string> lines = Wrapped(ended_ ? status_ : StatusText(), kStatusColumns);
   const int count = std::min(static_cast<int>(lines.size()), kStatusRows);
   const int first = StatusRow(screen, count);
   // The model's cursor and colours stay: the lines are drawn through a copy.
@@ -207,7 +206,7 @@ void ReplayDevice::TakeViewerKeys(const KeyQueue& keys) {
         break;
     }
   }
-  if (!ended_) ShowStatus(StatusText());
+  if (!ended_) Show(last_model_);
 }
 
 void ReplayDevice::HoldWhilePaused() {
@@ -231,7 +230,10 @@ void ReplayDevice::AdvanceTo(TimePoint target) {
     const TimePoint real_start = inner_.Now();
     keys.clear();
     inner_.CollectKeys(keys, real_start + (target - now_) / speed);
-    now_ = std::min(target, now_ + (inner_.Now() - real_start) * speed);
+    const auto passed = inner_.Now() - real_start;
+    // A clock coarser than what is left of the wait (the scripted one counts milliseconds)
+    // has nothing more to wait for.
+    now_ = passed.count() == 0 && keys.empty() ? target : std::min(target, now_ + passed * speed);
     if (!keys.empty()) TakeViewerKeys(keys);
   }
 }
@@ -243,7 +245,7 @@ void ReplayDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadlin
       (step_ == Step::kTurn && turn_ended_since_step_)) {
     step_ = Step::kNone;
     paused_ = true;
-    ShowStatus(StatusText());
+    Show(last_model_);
     SayToViewer("Paused at " + Place() + ".");
   }
   if (options_.watched) HoldWhilePaused();
@@ -298,7 +300,6 @@ void ReplayDevice::TurnEnds(const Game& game) {
   ++checks_matched_;
   ++next_;
   played_out_ = live.turn == kTurns && live.player == game.state.PlayerCount;
-  status_ = StatusText();
 }
 
 void ReplayDevice::GameEnds(const Game& /*game*/, bool finished) {
@@ -334,7 +335,7 @@ void ReplayDevice::Finish() {
 void ReplayDevice::Stop(int status, const std::string& message) {
   ended_ = true;
   if (!options_.watched) Exit(status, message);
-  ShowStatus(message + " Q leaves.");
+  ShowVerdict(message + " Q leaves.");
   SayToViewer(message + " Press Q to leave.");
   KeyQueue keys;
   for (;;) {

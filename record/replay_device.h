@@ -73,7 +73,7 @@ class ReplayDevice : public Device, public PlayWatcher {
   [[noreturn]] void Leave();
   std::string Place() const;
   std::string StatusText() const;
-  void ShowStatus(const std::string& text);
+  void ShowVerdict(const std::string& text);  // shows `text` in the lines from now on
   void SayToViewer(const std::string& sentence);
 
   Device& inner_;

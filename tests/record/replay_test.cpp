@@ -29,8 +29,7 @@ using testing::SessionOptions;
 class ScratchDirectory {
  public:
   ScratchDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "dalvo-record-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-record-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -60,8 +59,8 @@ void ExpectSameScreens(const std::vector<Screen>& replayed, const std::vector<Sc
 }
 
 // A replay stopped early shows the recorded game's screens up to where it stopped.
-void ExpectPrefixOfScreens(const std::vector<Screen>& replayed,
-                           const std::vector<Screen>& recorded, const std::string& what) {
+void ExpectPrefixOfScreens(const std::vector<Screen>& replayed, const std::vector<Screen>& recorded,
+                           const std::string& what) {
   ASSERT_LE(replayed.size(), recorded.size()) << what;
   for (std::size_t index = 0; index < replayed.size(); ++index) {
     ASSERT_EQ(replayed[index], recorded[index]) << what << ": screen " << index;
@@ -71,9 +70,9 @@ void ExpectPrefixOfScreens(const std::vector<Screen>& replayed,
 struct SessionCase {
   std::string name;
   SessionOptions options;
-  std::size_t games;        // records the session leaves
-  std::size_t largest_kb;   // the size each record keeps within
-  bool wildcards = false;   // the first game holds a wildcard, as the case means it to
+  std::size_t games;       // records the session leaves
+  std::size_t largest_kb;  // the size each record keeps within
+  bool wildcards = false;  // the first game holds a wildcard, as the case means it to
 };
 
 std::vector<SessionCase> SessionCases() {
@@ -163,7 +162,7 @@ struct DamageCase {
   std::string name;
   std::function<std::string(std::string)> change;
   int status;
-  std::string message;  // a regular expression for the whole message
+  std::string message;     // a regular expression for the whole message
   bool shows_some = true;  // it replays some turns before it stops, not only the first screens
   // Its screens are the recorded game's up to where it stops (not so where the dice differ).
   bool recorded_screens = true;
@@ -219,8 +218,7 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
        "The record is damaged after the start of the game \\(.*\\)\\. The replay stops at the "
        "entry of the players\\.",
        false},
-      {"another seed",
-       [](std::string bytes) { return Replaced(bytes, "\nseed ", "\nseed 9"); },
+      {"another seed", [](std::string bytes) { return Replaced(bytes, "\nseed ", "\nseed 9"); },
        kReplayOutOfStep,
        "The dice differ from the record at turn 1, player 1, roll 3: the record has [1-6 ]+, the "
        "replay [1-6 ]+\\.|The replay is out of step with the record at turn 1, player 1, roll 3: "
@@ -228,8 +226,10 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
        true, false},
       {"the other sorting",
        [](std::string bytes) { return Replaced(bytes, "\nsorting 0", "\nsorting 1"); },
-       kReplayOutOfStep, "The (dice differ from the record|replay is out of step with the "
-       "record) at " + place + ": .*",
+       kReplayOutOfStep,
+       "The (dice differ from the record|replay is out of step with the "
+       "record) at " +
+           place + ": .*",
        true, false},
       {"another version",
        [](std::string bytes) { return Replaced(bytes, "\nversion 9.8.7-test", "\nversion 1.2"); },
@@ -244,16 +244,14 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
        "could be replayed\\.",
        false},
       {"a damaged header line",
-       [](std::string bytes) { return Replaced(bytes, "\ndraws ", "\ndraws x"); },
-       kReplayRefused, "The record's header is damaged at line 5\\. Nothing could be replayed\\.",
-       false},
+       [](std::string bytes) { return Replaced(bytes, "\ndraws ", "\ndraws x"); }, kReplayRefused,
+       "The record's header is damaged at line 5\\. Nothing could be replayed\\.", false},
       {"a header without its seed",
        [](std::string bytes) { return Replaced(bytes, "\nseed ", "\nsown "); }, kReplayRefused,
        "The record's header is damaged: it lacks the seed line\\. Nothing could be replayed\\.",
        false},
-      {"cut in its header", [](std::string bytes) { return bytes.substr(0, 30); },
-       kReplayRefused, "The record is cut short in its header: nothing of the game is left\\.",
-       false},
+      {"cut in its header", [](std::string bytes) { return bytes.substr(0, 30); }, kReplayRefused,
+       "The record is cut short in its header: nothing of the game is left\\.", false},
       {"not a record", [](std::string) { return std::string("3dviscor\n0\n"); }, kReplayRefused,
        "This file is not a recorded game\\.", false},
       {"empty", [](std::string) { return std::string(); }, kReplayRefused,
@@ -263,8 +261,7 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
     SCOPED_TRACE(test_case.name);
     const ReplayResult replay = ReplayBytes(test_case.change(whole));
     EXPECT_EQ(replay.status, test_case.status) << replay.message;
-    EXPECT_TRUE(std::regex_match(replay.message, std::regex(test_case.message)))
-        << replay.message;
+    EXPECT_TRUE(std::regex_match(replay.message, std::regex(test_case.message))) << replay.message;
     if (test_case.recorded_screens) {
       ExpectPrefixOfScreens(replay.screens, session.screens.at(0), test_case.name);
     }
