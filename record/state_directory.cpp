@@ -53,6 +53,11 @@ std::string PlayerStateDirectory(std::string* why) {
   if (!MakeDirectories(directory)) {
     return Refused(why, directory + ": " + std::strerror(errno));
   }
+  struct stat link {};
+  if (lstat(directory.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    return Refused(why, directory + " is a link");
+  }
+  // Opened without following a link that took its place meanwhile, and judged by what is open.
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return Refused(why, directory + ": " + std::strerror(errno));
   struct stat status {};
