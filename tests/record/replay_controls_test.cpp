@@ -55,13 +55,12 @@ Watched Watch(const std::string& bytes, const std::vector<std::pair<Millis, std:
 class ReplayControls : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const auto directory = std::filesystem::temp_directory_path() / "dalvo-replay-controls";
-    std::filesystem::create_directories(directory);
+    // Every test runs in a process of its own, several at once: a directory of its own.
+    const testing::TestGame scratch;
     SessionOptions options;
     options.player = AutoplayerOptions{.players = 1, .seed = 2};
-    session_ = new RecordedSession(RecordSession(options, directory.string()));
+    session_ = new RecordedSession(RecordSession(options, scratch.directory()));
     bytes_ = new std::string(ReadBytes(session_->records.at(0)));
-    std::filesystem::remove_all(directory);
   }
   static void TearDownTestSuite() {
     delete session_;

@@ -26,23 +26,6 @@ using testing::ReplayResult;
 using testing::ScreenDump;
 using testing::SessionOptions;
 
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-record-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The replay's screens equal the recorded game's, one for one; on failure, the first that
 // differs.
 void ExpectSameScreens(const std::vector<Screen>& replayed, const std::vector<Screen>& recorded,
@@ -119,8 +102,8 @@ std::vector<SessionCase> SessionCases() {
 TEST(RecordedGame, ReplaysToTheSameScreens) {
   for (const SessionCase& test_case : SessionCases()) {
     SCOPED_TRACE(test_case.name);
-    ScratchDirectory directory;
-    const RecordedSession session = RecordSession(test_case.options, directory.path());
+    const testing::TestGame directory;  // for its scratch directory
+    const RecordedSession session = RecordSession(test_case.options, directory.directory());
     ASSERT_EQ(session.status, 0);
     ASSERT_EQ(session.records.size(), test_case.games);
     if (test_case.wildcards) {
@@ -145,11 +128,11 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
 }
 
 TEST(RecordedGame, SaysHowItEnded) {
-  ScratchDirectory directory;
+  const testing::TestGame directory;  // for its scratch directory
   SessionOptions options;
   options.player = AutoplayerOptions{.players = 1, .seed = 4};
   options.typed_first = "21Ann\r \x1b";
-  const RecordedSession session = RecordSession(options, directory.path());
+  const RecordedSession session = RecordSession(options, directory.directory());
   ASSERT_EQ(session.records.size(), 2u);
   EXPECT_EQ(ReplayBytes(ReadBytes(session.records[0])).message,
             "End of the recorded game: abandoned with ESC, and all 0 turns matched the record.");
@@ -178,11 +161,11 @@ std::string Replaced(std::string bytes, const std::string& from, const std::stri
 }
 
 TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
-  ScratchDirectory directory;
+  const testing::TestGame directory;  // for its scratch directory
   SessionOptions options;
   options.player = AutoplayerOptions{.players = 2, .seed = 12};
   options.game_seed = 13;
-  const RecordedSession session = RecordSession(options, directory.path());
+  const RecordedSession session = RecordSession(options, directory.directory());
   const std::string whole = ReadBytes(session.records.at(0));
   const std::string place = R"(turn \d+, player [12], roll [123])";
   const std::vector<DamageCase> cases = {
