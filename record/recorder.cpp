@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,7 +70,16 @@ int Recorder::OpenNext() {
   ++games_;
   if (!plan_.named_file.empty()) {
     path_ = games_ == 1 ? plan_.named_file : plan_.named_file + "-" + std::to_string(games_);
-    return open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kRecordMode);
+    // Never waits for a FIFO's reader, and never writes to a terminal or a device: a record
+    // goes to a regular file or nowhere.
+    const int fd =
+        open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, kRecordMode);
+    struct stat status {};
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+      close(fd);
+      return -1;
+    }
+    return fd;
   }
   if (plan_.directory.empty()) return -1;
   const std::vector<long> numbers = RecordNumbers(plan_.directory);
@@ -157,7 +167,10 @@ void Recorder::GameEnds(const Game& game, bool finished) {
 
 void Recorder::Append(const std::string& bytes) {
   // A record that cannot be written stops here; what is on the disk stays good up to here.
-  if (fd_ >= 0 && !WriteAll(fd_, bytes)) Close();
+  if (fd_ >= 0 && !WriteAll(fd_, bytes)) {
+    Close();
+    path_.clear();
+  }
 }
 
 void Recorder::Close() {

@@ -45,7 +45,7 @@ class Recorder : public PlayWatcher {
   void TurnEnds(const Game& game) override;
   void GameEnds(const Game& game, bool finished) override;
 
-  // Where the last game went; empty when it could not be recorded.
+  // Where the last game went; empty when it could not be recorded, or not to its end.
   const std::string& LastPath() const { return path_; }
 
  private:

@@ -11,6 +11,7 @@
 
 #include "console/colours.h"
 #include "console/keys.h"
+#include "console/visible_text.h"
 
 namespace dalvo {
 
@@ -372,7 +373,8 @@ ParsedRecord ReadRecordFile(const std::string& path, std::string_view running_ve
   if (failed) {
     ParsedRecord record;
     record.problem = ParsedRecord::Problem::kNotARecord;
-    record.detail = "Cannot read the record " + path + ": " + std::strerror(error) + ".";
+    record.detail =
+        "Cannot read the record " + VisibleText(path) + ": " + std::strerror(error) + ".";
     return record;
   }
   return ParseRecord(bytes, running_version);

@@ -178,7 +178,14 @@ TEST(Recorder, NamedFileTakesTheFirstGameAndNumbersTheNext) {
 
 // A record that cannot be written: the game is played to its end and its scores are saved.
 TEST(Recorder, AFailingRecordCostsTheGameNothing) {
-  for (const std::string target : {"/dev/full", "/nonexistent/directory/game.record"}) {
+  const TestGame scratch;
+  const std::string fifo = scratch.directory() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A device, a directory that is not there, a FIFO nobody reads (which must not hold the
+  // game), a terminal (which the game owns).
+  for (const std::string& target :
+       {std::string("/dev/full"), std::string("/nonexistent/directory/game.record"), fifo,
+        std::string("/dev/tty")}) {
     SCOPED_TRACE(target);
     TestGame test;
     RecordingPlan plan;
@@ -188,6 +195,7 @@ TEST(Recorder, AFailingRecordCostsTheGameNothing) {
     PlayGames(test, recorder, 1);
     const std::string table = ReadBytes(test.game.high_score_path);
     EXPECT_NE(table.find("Ann"), std::string::npos) << table;
+    EXPECT_EQ(recorder.LastPath(), "");
   }
 }
 
