@@ -269,7 +269,13 @@ void ReplayDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadlin
     if (deadline) AdvanceTo(*deadline);
     return;
   }
-  AdvanceTo(TimePoint{} + std::chrono::milliseconds(event.keys.centiseconds * 10));
+  const TimePoint typed = TimePoint{} + std::chrono::milliseconds(event.keys.centiseconds * 10);
+  // A step skips the players' thinking; the game's own animations keep the chosen speed.
+  if (step_ == Step::kNone) {
+    AdvanceTo(typed);
+  } else {
+    now_ = std::max(now_, typed);
+  }
   queue.insert(queue.end(), event.keys.codes.begin(), event.keys.codes.end());
   ++next_;
 }

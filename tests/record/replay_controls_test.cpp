@@ -31,10 +31,9 @@ struct Watched {
   std::vector<std::string> spoken;
 };
 
-// Replays `bytes` with a viewer who types `keys` (due at their virtual times).
-Watched Watch(const std::string& bytes, const std::vector<std::pair<Millis, std::string>>& keys) {
+// Replays `record` with a viewer who types `keys` (due at their virtual times).
+Watched Watch(const ParsedRecord& record, const std::vector<std::pair<Millis, std::string>>& keys) {
   Watched watched;
-  const ParsedRecord record = ParseRecord(bytes, testing::kTestVersion);
   ScriptedDevice device;
   device.EnableSpeech();
   for (const auto& [due, typed] : keys) device.TypeAt(due, typed);
@@ -50,6 +49,10 @@ Watched Watch(const std::string& bytes, const std::vector<std::pair<Millis, std:
   }
   for (const auto& utterance : device.Spoken()) watched.spoken.push_back(utterance.text);
   return watched;
+}
+
+Watched Watch(const std::string& bytes, const std::vector<std::pair<Millis, std::string>>& keys) {
+  return Watch(ParseRecord(bytes, testing::kTestVersion), keys);
 }
 
 class ReplayControls : public ::testing::Test {
@@ -127,6 +130,21 @@ TEST_F(ReplayControls, StepsPauseAtTheNextThrowAndTheNextTurn) {
     paused_line = paused_line || RowText(screen, 18, 1, 14) == "REPLAY  paused";
   }
   EXPECT_TRUE(paused_line);
+}
+
+TEST_F(ReplayControls, AStepSkipsTheThinkingButNotTheDice) {
+  // Every key a minute after the one before, as a slow player: T plays a turn in the time of
+  // its dice, Space in that of its thinking.
+  ParsedRecord slow = ParseRecord(*bytes_, testing::kTestVersion);
+  std::uint64_t minutes = 0;
+  for (RecordEvent& event : slow.events) {
+    if (event.kind == RecordEvent::Kind::kKeys) event.keys.centiseconds += 6000 * ++minutes;
+  }
+  const Watched stepped = Watch(slow, {{Millis(0), "t"}, {Millis(30'000), "q"}});
+  EXPECT_TRUE(Said(stepped, "Paused at turn 2, player 1, roll 1."));
+  EXPECT_EQ(stepped.exit.message, "The replay was left at turn 2, player 1, roll 1.");
+  const Watched played = Watch(slow, {{Millis(30'000), "q"}});
+  EXPECT_EQ(played.exit.message, "The replay was left at the entry of the players.");
 }
 
 TEST_F(ReplayControls, SpeedChangesWithinItsRangeAndQuickensTheClock) {
