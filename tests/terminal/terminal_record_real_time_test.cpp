@@ -1,7 +1,8 @@
-// Games recorded by the real program in a real terminal (tmux), in a window of 80 x 24: the
-// record replays with every turn matching, in a terminal with the replay's lines on the
-// rows the playing screen leaves free, and without one (--check). A game ended by a hang-up
-// keeps its record, in the player's state directory, up to its last key.
+// Games recorded by the real program in a real terminal (tmux), in a window of 80 x 24 and
+// in the spoken mode: the record replays with every turn matching, in a terminal with the
+// replay's lines on the rows the playing screen leaves free (and said aloud), and without one
+// (--check). A game ended by a hang-up keeps its record, in the player's state directory, up
+// to its last key.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/fake_speech_server.h"
 #include "terminal/game_pane.h"
 #include "terminal/play_screens.h"
 #include "terminal/terminal_looks.h"
@@ -75,6 +77,39 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
   replay.SendKeys({"q"});
   EXPECT_EQ(replay.AwaitWrappedExit(), 0) << replay.Dump();
   EXPECT_EQ(replay.NotRestored(), "");
+}
+
+// The speech keys are taken before the game sees them: the record holds none, and the
+// replay, spoken, says its own words and the game's.
+TEST(TerminalRecord, ASpokenGameReplaysSpoken) {
+  FakeSpeechServer server;
+  const std::string speech = "env SPEECHD_ADDRESS=" + server.Address() + " ";
+  GamePane pane(kTerminal,
+                Wrapped(speech + QuickGameCommand(kTerminal, "--speech --record game.record")));
+  ToFirstReRoll(pane);
+  pane.SendKeys({"C-t", "1", "C-r", "Enter"});
+  ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
+  pane.SendKeys({"Escape"});
+  ASSERT_TRUE(pane.AwaitText(4, 10, "Enter the number of your choice:")) << pane.Dump();
+  pane.SendKeys({"0"});
+  ASSERT_EQ(pane.AwaitWrappedExit(), 0) << pane.Dump();
+  const std::string record = pane.directory() + "/game.record";
+  const auto [status, output] = Check(record);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(output.starts_with(
+      "End of the recorded game: abandoned with ESC, and all 0 turns matched the record.\n"))
+      << output;
+
+  GamePane replay(kTerminal,
+                  Wrapped(speech + GameCommand(kTerminal, "--speech --replay " + record)));
+  EXPECT_TRUE(server.AwaitSpoken("Replay of a recorded game. Space pauses", kStepWait));
+  EXPECT_TRUE(server.AwaitSpoken("How many players", kStepWait));
+  replay.SendKeys({"+"});
+  EXPECT_TRUE(server.AwaitSpoken("2 times the recorded pace.", kStepWait));
+  replay.SendKeys({"+", "+", "+", "+", "+"});
+  EXPECT_TRUE(server.AwaitSpoken("End of the recorded game: abandoned with ESC", kTitleWait));
+  replay.SendKeys({"q"});
+  EXPECT_EQ(replay.AwaitWrappedExit(), 0) << replay.Dump();
 }
 
 TEST(TerminalRecord, AGameEndedByAHangUpKeepsItsRecordInTheStateDirectory) {
