@@ -20,7 +20,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: triple-dalvo [--speech] [--record FILE | --no-record] [WORD...]\n"
+    "Usage: triple-dalvo [--speech] [WORD...]\n"
+    "       triple-dalvo [--record FILE | --no-record] ...\n"
     "       triple-dalvo [--speech] --replay FILE [--check]\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
