@@ -1,7 +1,8 @@
 // The spoken mode in a real terminal (tmux), heard by the fake speech server: what reaches
 // the server, the terminal's cursor on the item in focus, the speech keys; and a server that
-// is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
-// after the terminal is given back that speech was not available.
+// is missing, never answers, dies or never ends its reply: the game plays on, keys answered,
+// idle CPU 0, and says on the screen at once and after the terminal is given back that
+// speech was not available.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -126,6 +127,11 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     const auto& c = kSpeechServerFaults[index];
     SCOPED_TRACE(c.what);
     TmuxPane& pane = *runs[index].pane;
+    // Said at once, over the title's last row, not only after the game.
+    if (c.missing) {
+      EXPECT_TRUE(pane.AwaitText(25, 1, "Speech is not available: no speech server answered"))
+          << pane.Dump();
+    }
     if (c.dies) {
       ASSERT_TRUE(runs[index].server->AwaitSpoken("PC-Triple Dalvo", kStepWait));
       runs[index].server->Die();
@@ -151,6 +157,31 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     if (at != std::string::npos) {
       EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
     }
+  }
+}
+
+// Speech costs a game nothing of its libraries, spoken or not: the voice speaks the server's
+// protocol itself, so no client library, glib or ICU is ever mapped.
+TEST(TerminalSpeechTest, NoSpeechLibraryIsMappedWithOrWithoutTheSpokenMode) {
+  FakeSpeechServer server;
+  for (const bool spoken : {false, true}) {
+    SCOPED_TRACE(spoken ? "--speech" : "without --speech");
+    auto pane = spoken ? StartSpokenGame(server.Address())
+                       : std::make_unique<TmuxPane>(
+                             Wrapped(QuickGameCommand({"tmux-256color", "C.UTF-8"})));
+    ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << pane->Dump();
+    if (spoken) {
+      ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo", kStepWait));
+    }
+    std::ifstream maps("/proc/" + std::to_string(pane->ChildPid()) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    ASSERT_NE(text.str().find("libc.so"), std::string::npos) << "no maps read";
+    for (const char* library : {"libspeechd", "libglib", "libpcre2", "libicu", "libdotconf"}) {
+      EXPECT_EQ(text.str().find(library), std::string::npos) << library << " is mapped";
+    }
+    pane->SendKeys({"C-c"});
+    EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   }
 }
 
