@@ -120,7 +120,7 @@ bool SsipSession::ReadLine(std::string& line) {
       pending_.erase(0, end + kLineEnd.size());
       return true;
     }
-    if (allowance_ == 0) return Fail("the speech server sent a reply without end");
+    if (allowance_ == 0) return Fail("the speech server's reply never ended");
     const auto left = reply_deadline_ - std::chrono::steady_clock::now();
     const int wait_ms =
         static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());

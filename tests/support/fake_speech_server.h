@@ -80,7 +80,7 @@ inline constexpr SpeechServerFault kSpeechServerFaults[] = {
     {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
      "no speech server answered"},
     {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
-    {"endless reply", FakeSpeechServer::Manner::kEndlessReply, false, false, "without end"},
+    {"endless reply", FakeSpeechServer::Manner::kEndlessReply, false, false, "never ended"},
 };
 
 }  // namespace dalvo::testing
