@@ -78,6 +78,8 @@ class TerminalDevice final : public Device {
   bool GiveBack();
   // The spoken mode that cannot speak says so on the screen and the speaker, once.
   void NoteSpeechTrouble();
+  // Waits for `deadline`, serving signals, and nothing else: no key is read, no sound promised.
+  void WaitForSignalsUntil(TimePoint deadline);
   // What was caught on standard error, printed once the terminal is back.
   void PrintCaught(bool may_write);
 
@@ -96,6 +98,8 @@ class TerminalDevice final : public Device {
   SpeechTrouble trouble_;
   Screen last_shown_;  // what the game last showed, the focus placed
   bool shown_any_ = false;
+  bool tones_due_ = false;  // the trouble's tones are still to be played
+  bool sleeping_ = false;   // in SleepUntil
 };
 
 TerminalDevice::TerminalDevice(bool utf8, bool spoken)
@@ -158,13 +162,17 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
 
 void TerminalDevice::SleepUntil(TimePoint deadline) {
   speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
+  sleeping_ = true;
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();
     // Keys typed meanwhile stay with the terminal for the next collect; a signal ends the
     // wait early, to be served above, and the wait goes on to the same deadline.
     const WaitEnd wake = waits_.WaitForSignal(deadline);
-    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kTimeout) {
+      sleeping_ = false;
+      return;
+    }
     if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
   }
 }
@@ -244,14 +252,29 @@ void TerminalDevice::RestoreAfterEvents() {
 }
 
 void TerminalDevice::NoteSpeechTrouble() {
-  if (!voice_ || !shown_any_ || !trouble_.Notice(voice_->Notice(), last_shown_)) return;
-  display_.Show(trouble_.Over(last_shown_));
+  if (voice_ && shown_any_ && trouble_.Notice(voice_->Notice(), last_shown_)) {
+    display_.Show(trouble_.Over(last_shown_));
+    tones_due_ = true;
+  }
+  // In a sleep the speaker may have been promised silence to its end (QuietUntil): the tones
+  // wait for the sleep's end or the next wait for a key.
+  if (!tones_due_ || sleeping_) return;
+  tones_due_ = false;
   for (const TroubleTone& tone : kTroubleSignal) {
     const auto length = std::chrono::milliseconds(tone.milliseconds);
     speaker_->ToneOn(tone.hertz);
-    SleepUntil(Now() + length);
+    WaitForSignalsUntil(Now() + length);
     speaker_->ToneOff();
-    SleepUntil(Now() + length);
+    WaitForSignalsUntil(Now() + length);
+  }
+}
+
+void TerminalDevice::WaitForSignalsUntil(TimePoint deadline) {
+  for (;;) {
+    ServiceSignals();
+    const WaitEnd wake = waits_.WaitForSignal(deadline);
+    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
   }
 }
 
