@@ -127,7 +127,7 @@ bool SsipSession::ReadLine(std::string& line) {
     struct pollfd readable = {socket_, POLLIN, 0};
     const int ready = wait_ms > 0 ? poll(&readable, 1, wait_ms) : 0;
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return Fail("the speech server stopped answering");
+    if (ready == 0) return Fail("the speech server did not answer in time");
     char buffer[512];
     const ssize_t got = recv(socket_, buffer, std::min(sizeof(buffer), allowance_), 0);
     if (got < 0 && errno == EINTR) continue;
