@@ -23,7 +23,9 @@ constexpr std::array kSpeeds = {1, 2, 4, 8, 16, 32, 64};
 // that are blank.
 constexpr int kStatusColumns = 33;
 constexpr int kStatusFirstRow = 18;
-constexpr int kStatusRows = 5;
+// The lines end by row 22: a window of 24 rows leaves out row 23 while a turn is played.
+constexpr int kStatusLastRow = 22;
+constexpr int kStatusRows = 6;
 constexpr std::string_view kViewerKeys =
     "Space pause  N throw  T turn     + quicker  - slower  Q quit";
 
@@ -38,13 +40,15 @@ bool BlankRows(const Screen& screen, int first, int count) {
 }
 
 int StatusRow(const Screen& screen, int count) {
+  const int playing_screen_row = std::min(kStatusFirstRow, kStatusLastRow + 1 - count);
+  if (BlankRows(screen, playing_screen_row, count)) return playing_screen_row;
   for (int row = kStatusFirstRow; row + count - 1 <= kScreenRows; ++row) {
     if (BlankRows(screen, row, count)) return row;
   }
   for (int row = 1; row < kStatusFirstRow; ++row) {
     if (BlankRows(screen, row, count)) return row;
   }
-  return kStatusFirstRow;
+  return playing_screen_row;
 }
 
 // `text` in lines of at most `width`, broken at spaces.
@@ -326,8 +330,7 @@ void ReplayDevice::StopAtRecordEnd() {
     Stop(kReplayDamaged, record_.detail + " The replay stops at " + Place() + ".");
   }
   Stop(kReplayMatched, "The record stops here, at " + Place() +
-                           ": the game was ended there (closed, or ended by a signal or a "
-                           "hang-up), or its record was cut short. " +
+                           ": the game ended there, or its record was cut short. " +
                            std::to_string(checks_matched_) + " turns matched the record.");
 }
 

@@ -187,5 +187,35 @@ TEST_F(ReplayControls, TheEndIsShownAndSaidUntilTheViewerLeaves) {
   EXPECT_NE(lines.find("End of the recorded game"), std::string::npos) << lines;
 }
 
+// The verdict's lines, as the viewer sees them on the last screen: left of the card, whole,
+// ending above the row a window of 24 rows leaves out.
+std::string VerdictShown(const Screen& screen) {
+  std::string text;
+  for (int row = 17; row <= kScreenRows; ++row) {  // below the prompt (the dice are blue too)
+    if (screen.At(1, row).background != kBlue) continue;
+    EXPECT_LE(row, 22) << RowText(screen, row);
+    std::string line = RowText(screen, row, 1, 33);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += (text.empty() ? "" : " ") + line;
+  }
+  return text;
+}
+
+TEST_F(ReplayControls, EveryVerdictIsShownWhole) {
+  const std::size_t body = bytes_->find("\n\n") + 2;
+  std::string damaged = *bytes_;
+  damaged[body + damaged.size() / 3] ^= 0x21;
+  std::string other_seed = *bytes_;
+  other_seed.replace(other_seed.find("\nseed "), 6, "\nseed 9");
+  std::string played_out = bytes_->substr(0, bytes_->size() - 1);
+  for (const std::string& bytes :
+       {*bytes_, bytes_->substr(0, body + bytes_->size() / 2), damaged, other_seed, played_out}) {
+    const Watched watched = Watch(bytes, {{Millis(0), "++++++"}, {Millis(100'000'000), "q"}});
+    ASSERT_FALSE(watched.shown.empty());
+    EXPECT_EQ(VerdictShown(watched.shown.back()), watched.exit.message + " Q leaves.");
+    EXPECT_TRUE(Said(watched, watched.exit.message + " Press Q to leave."));
+  }
+}
+
 }  // namespace
 }  // namespace dalvo

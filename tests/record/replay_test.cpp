@@ -175,8 +175,8 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
        [](std::string bytes) { return bytes.substr(0, BodyStart(bytes) + (bytes.size() / 2)); },
        kReplayMatched,
        "The record stops here, at " + place +
-           ": the game was ended there \\(closed, or ended by a signal or a hang-up\\), or its "
-           "record was cut short\\. \\d+ turns matched the record\\."},
+           ": the game ended there, or its record was cut short\\. \\d+ turns matched the "
+           "record\\."},
       {"cut before its last byte",
        [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); }, kReplayMatched,
        "The record stops here, at the end of the game, after its last turn: .*78 turns matched "
