@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   dalvo::RecordingPlan plan;
   plan.version = DALVO_VERSION;
   plan.date = Today();
-  const auto recorder = dalvo::MakeRecorder(records, plan, ".");  // "." holds the table
+  const auto recorder = dalvo::MakeRecorder(records, plan, game.high_score_path);
   game.watcher = recorder.get();
   const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
   device->Exit(status, {});

@@ -50,7 +50,11 @@ RecordOptions TakeRecordOptions(int& argc, char** argv) {
 }
 
 std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, RecordingPlan plan,
-                                       const std::string& score_directory) {
+                                       const std::string& score_path) {
+  const std::size_t slash = score_path.rfind('/');
+  const std::string score_directory = slash == std::string::npos ? "."
+                                      : slash == 0               ? "/"
+                                                                 : score_path.substr(0, slash);
   if (options.off || !options.replay.empty()) return nullptr;
   if (!options.record.empty()) {
     plan.named_file = options.record;

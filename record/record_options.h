@@ -23,8 +23,9 @@ struct RecordOptions {
 RecordOptions TakeRecordOptions(int& argc, char** argv);
 
 // The recorder the options ask for, or none: recording turned off, or no safe place for it.
-// The state directory is never used where it is the score table's directory.
+// The state directory is never used where it is the directory of the score table at
+// `score_path`.
 std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, RecordingPlan plan,
-                                       const std::string& score_directory);
+                                       const std::string& score_path);
 
 }  // namespace dalvo

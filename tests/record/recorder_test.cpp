@@ -248,15 +248,23 @@ TEST(RecordOptions, NoRecorderWhereRecordingIsOffReplayingOrTheStateIsTheTablesD
   ScopedVariable variable("XDG_STATE_HOME", state.c_str());
   const RecordingPlan plan;
   RecordOptions options;
-  EXPECT_NE(MakeRecorder(options, plan, scratch.directory()), nullptr);
-  EXPECT_EQ(MakeRecorder(options, plan, state + "/triple-dalvo"), nullptr);
+  const std::string table_elsewhere = scratch.directory() + "/3dviscor.dat";
+  const std::string table_in_state = state + "/triple-dalvo/3dviscor.dat";
+  EXPECT_NE(MakeRecorder(options, plan, table_elsewhere), nullptr);
+  EXPECT_EQ(MakeRecorder(options, plan, table_in_state), nullptr);
   options.record = state + "/triple-dalvo/mine";  // named by the player: taken
-  EXPECT_NE(MakeRecorder(options, plan, state + "/triple-dalvo"), nullptr);
+  EXPECT_NE(MakeRecorder(options, plan, table_in_state), nullptr);
   options.replay = "r";
-  EXPECT_EQ(MakeRecorder(options, plan, scratch.directory()), nullptr);
+  EXPECT_EQ(MakeRecorder(options, plan, table_elsewhere), nullptr);
   options = {};
   options.off = true;
-  EXPECT_EQ(MakeRecorder(options, plan, scratch.directory()), nullptr);
+  EXPECT_EQ(MakeRecorder(options, plan, table_elsewhere), nullptr);
+  // The table in the current directory, which is the state directory.
+  options.off = false;
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(state + "/triple-dalvo");
+  EXPECT_EQ(MakeRecorder(options, plan, "3dviscor.dat"), nullptr);
+  std::filesystem::current_path(here);
 }
 
 }  // namespace
