@@ -252,5 +252,35 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
   }
 }
 
+// Every cut and every byte changed of a short record: the replay ends with one of its
+// verdicts, never a crash, a hang or a read past the bytes (which the sanitizer build sees).
+TEST(RecordedGame, AnyCutOrChangedByteEndsWithAVerdict) {
+  const testing::TestGame directory;  // for its scratch directory
+  SessionOptions options;
+  options.player = AutoplayerOptions{.players = 1, .seed = 4};
+  options.typed_first = std::string("21Ann\r x\r1\r\0\x50\r\r \x1b", 17);  // a turn, then ESC
+  const RecordedSession session = RecordSession(options, directory.directory());
+  const std::string whole = ReadBytes(session.records.at(0));
+  ASSERT_LT(whole.size(), 400u);
+  std::vector<std::string> changed;
+  for (std::size_t length = 0; length < whole.size(); ++length) {
+    changed.push_back(whole.substr(0, length));
+  }
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    for (const char flip : {'\x01', '\x80', '\xFF'}) {
+      std::string bytes = whole;
+      bytes[at] = static_cast<char>(bytes[at] ^ flip);
+      changed.push_back(bytes);
+    }
+  }
+  for (const std::string& bytes : changed) {
+    const ReplayResult replay = ReplayBytes(bytes);
+    EXPECT_TRUE(replay.status == kReplayMatched || replay.status == kReplayOutOfStep ||
+                replay.status == kReplayDamaged || replay.status == kReplayRefused)
+        << replay.status << " " << replay.message;
+    EXPECT_FALSE(replay.message.empty());
+  }
+}
+
 }  // namespace
 }  // namespace dalvo
