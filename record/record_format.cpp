@@ -416,7 +416,7 @@ ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_versio
   while (!body.AtEnd()) {
     const std::uint8_t tag = *body.Byte();
     RecordEvent event;
-    if (tag < kLongKeys || tag == kLongKeys) {
+    if (tag <= kLongKeys) {
       std::optional<std::uint64_t> step, count;
       if (tag < kLongKeys) {
         step = tag >> 2;
