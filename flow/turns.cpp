@@ -2,6 +2,7 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "dice/dice_text.h"
 #include "dice/reroll.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
@@ -81,6 +82,8 @@ bool PlayTurn(Game& game) {
   console.ReadKey();                       // any key throws, ESC included
   const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
   for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
+  if (console.StillScreens()) DrawAllDice(game);  // the throw drawn once, at its end
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
   DrawScoreCard(game);
   SayThrow(game);
   for (int reroll = 0; reroll < 2; ++reroll) {

@@ -73,14 +73,18 @@ void ChooseCell(Game& game) {
     console.SetColours(kBlack, kLightGrey);
     const std::uint8_t key = console.ReadKey();
     if (key == kKeyEnter) return;
-    if (key != kKeyExtended) continue;
-    const std::uint8_t scan = console.ReadKey();
+    // With a screen reader or speech, TAB finds the next free cell: late in a game most of
+    // the card lies between the start and the free cells.
+    const bool to_free_cell = key == kKeyNextFreeCell && console.StillScreens();
+    if (key != kKeyExtended && !to_free_cell) continue;
+    const std::uint8_t scan = to_free_cell ? 0 : console.ReadKey();
     console.SetColours(kYellow, kBlack);
     DrawCell(game, state.CursorCell);
     console.SetBackground(kLightGrey);
     // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
-    if (!IsArrow(scan)) continue;
-    state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
+    if (!to_free_cell && !IsArrow(scan)) continue;
+    state.CursorCell =
+        static_cast<Integer>(to_free_cell ? NextFreeCell(state) : Moved(state.CursorCell, scan));
     DrawCell(game, state.CursorCell);
     FocusCursorCell(game);
     if (console.Speaking()) console.Say(DescribeCursorCell(state));

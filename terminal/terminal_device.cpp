@@ -183,7 +183,7 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken) : utf8_(utf8) {
   if (spoken) voice_ = OpenVoice();
 }
 
-void TerminalDevice::Say(std::string_view utterance) {
+void TerminalDevice::Say(std::string_view utterance, UtteranceManner manner) {
   if (!voice_) return;
   // The game's text is code page 437; the server reads UTF-8.
   std::string utf8;
@@ -195,7 +195,7 @@ void TerminalDevice::Say(std::string_view utterance) {
       utf8 += Cp437Glyph(byte, true);
     }
   }
-  voice_->Speak(std::move(utf8));
+  voice_->Speak(std::move(utf8), {manner.cut_short, manner.letter});
 }
 
 void TerminalDevice::Focus(int column, int row) {

@@ -37,7 +37,7 @@ class TerminalDevice final : public Device {
   void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;
   bool Speaks() const override { return voice_ != nullptr; }
-  void Say(std::string_view utterance) override;
+  void Say(std::string_view utterance, UtteranceManner manner) override;
   void Focus(int column, int row) override;
 
  private:
@@ -49,6 +49,9 @@ class TerminalDevice final : public Device {
   bool OneRowShort() const;
   void Paint(const Screen& screen);
   void ShowSizeMessage();
+  // The terminal's cursor shown or hidden (through curses, which gives it back visible at
+  // the end and on Ctrl-Z, and hides it again on resume).
+  void ShowCursor(bool shown);
   // Writes what the writer has made to the terminal. While the terminal takes no more (its
   // output stopped by Ctrl-S, or read slowly) it waits in poll for room or a signal: a
   // pending exit signal ends the writing at once, and while the terminal is given back, so
@@ -98,7 +101,8 @@ class TerminalDevice final : public Device {
   std::unique_ptr<Voice> voice_;  // only in the spoken mode
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
   int focus_row_ = 0;
-  int rows_ = 0;  // the window's size, read by the game, not curses'
+  int cursor_visibility_ = 1;  // as curs_set last set it, which curses restores after a stop
+  int rows_ = 0;               // the window's size, read by the game, not curses'
   int columns_ = 0;
   Screen shown_;                // what the terminal shows while it is large enough
   Screen drawn_;                // the same with its folded row left out, as drawn

@@ -46,6 +46,13 @@ void TerminalDevice::Show(const Screen& screen) {
   Paint(screen);
 }
 
+void TerminalDevice::ShowCursor(bool shown) {
+  const int visibility = shown ? 1 : 0;
+  if (visibility == cursor_visibility_) return;
+  // After the screen's own bytes, which place the cursor first.
+  if (curs_set(visibility) != ERR) cursor_visibility_ = visibility;
+}
+
 void TerminalDevice::Paint(const Screen& screen) {
   const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
   const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
@@ -62,6 +69,7 @@ void TerminalDevice::Paint(const Screen& screen) {
   }
   writer_->Update(full ? nullptr : &drawn_, picture, top, left);
   Send();
+  ShowCursor(screen.CursorShown());
   shown_ = screen;
   drawn_ = picture;
   folded_row_ = fold;
@@ -82,7 +90,7 @@ void TerminalDevice::ShowSizeMessage() {
         lines.end(),
         {"", "In tmux the status line takes a row:", "set -g status off, or a larger window."});
   }
-  curs_set(0);
+  ShowCursor(false);
   writer_->Reset(rows_, columns_);
   writer_->Blank(0, 0, rows_, columns_);
   const int count = static_cast<int>(lines.size());

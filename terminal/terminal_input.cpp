@@ -84,8 +84,7 @@ void TerminalDevice::PauseWhileTooSmall() {
   }
   if (message_shown_) {
     message_shown_ = false;
-    repaint_ = true;
-    curs_set(1);
+    repaint_ = true;  // the paint shows the cursor again where the screen has it
   }
 }
 

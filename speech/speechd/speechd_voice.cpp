@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,13 +29,21 @@ using std::chrono::milliseconds;
 // thread may then take to let go once its socket is shut down; a hung server costs no more.
 constexpr milliseconds kDeliveryAtClose{80};
 constexpr milliseconds kLetGo{20};
+// Sentences waiting to be sent while the server is slow to take them; beyond this the oldest
+// give way, so a hung server never makes the queue grow without end.
+constexpr std::size_t kMostWaiting = 32;
+
+struct Sentence {
+  std::string text;
+  SpeakManner manner;
+};
 
 // What the game and the connection's thread share; it outlives whichever ends last.
 struct Mailbox {
   std::mutex mutex;
   std::condition_variable changed;
-  std::optional<std::string> next;  // the newest sentence not yet sent; a newer one replaces it
-  bool sending = false;             // a sentence is on its way to the server
+  std::deque<Sentence> waiting;  // not yet sent; one that cuts short drops those before it
+  bool sending = false;          // a sentence is on its way to the server
   bool closing = false;
   bool finished = false;  // the thread has let go of the connection
   bool connected = false;
@@ -45,18 +54,23 @@ struct Mailbox {
 void Converse(Mailbox& box, SPDConnection* connection) {
   bool spoke = false;
   for (;;) {
-    std::string text;
+    Sentence sentence;
     {
       std::unique_lock lock(box.mutex);
-      box.changed.wait(lock, [&box] { return box.next || box.closing; });
-      if (!box.next) return;  // closing, and everything handed over has been sent
-      text = std::move(*box.next);
-      box.next.reset();
+      box.changed.wait(lock, [&box] { return !box.waiting.empty() || box.closing; });
+      if (box.waiting.empty()) return;  // closing, and everything handed over has been sent
+      sentence = std::move(box.waiting.front());
+      box.waiting.pop_front();
       box.sending = true;
     }
-    // The sentence before may still be spoken: a new one cuts it short.
-    bool ok = !spoke || spd_cancel(connection) == 0;
-    ok = ok && spd_say(connection, SPD_MESSAGE, text.c_str()) >= 0;
+    // Messages of this priority queue up in the server; a cancel drops the one being
+    // spoken and those queued behind it.
+    bool ok = !spoke || !sentence.manner.cut_short || spd_cancel(connection) == 0;
+    if (sentence.manner.letter) {
+      ok = ok && spd_char(connection, SPD_MESSAGE, sentence.text.c_str()) >= 0;
+    } else {
+      ok = ok && spd_say(connection, SPD_MESSAGE, sentence.text.c_str()) >= 0;
+    }
     spoke = true;
     std::lock_guard lock(box.mutex);
     box.sending = false;
@@ -114,10 +128,12 @@ class SpeechDispatcherVoice final : public Voice {
   }
   ~SpeechDispatcherVoice() override { Close(); }
 
-  void Speak(std::string utf8) override {
+  void Speak(std::string utf8, SpeakManner manner) override {
     std::lock_guard lock(box_->mutex);
     if (box_->closing || box_->finished) return;
-    box_->next = std::move(utf8);
+    if (manner.cut_short) box_->waiting.clear();
+    if (box_->waiting.size() >= kMostWaiting) box_->waiting.pop_front();
+    box_->waiting.push_back({std::move(utf8), manner});
     box_->changed.notify_all();
   }
 
@@ -129,7 +145,7 @@ class SpeechDispatcherVoice final : public Voice {
     const auto now = std::chrono::steady_clock::now();
     if (box_->connected) {
       box_->changed.wait_until(lock, now + kDeliveryAtClose, [this] {
-        return box_->finished || (!box_->next && !box_->sending);
+        return box_->finished || (box_->waiting.empty() && !box_->sending);
       });
     }
     // A server that hangs keeps the thread in a read: shutting the socket down ends it.

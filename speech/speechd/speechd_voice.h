@@ -1,5 +1,5 @@
 // The voice of speech-dispatcher, through its client library: a thread of its own owns the
-// connection, and the game hands it sentences through a one-slot mailbox.
+// connection, and the game hands it sentences through a mailbox.
 #pragma once
 
 #include <memory>

@@ -43,7 +43,8 @@ class Listener {
     test_.device.WhenKeysRunOut([this] { Answer(); });
   }
 
-  int turns_heard = 0;  // of every player
+  int turns_heard = 0;      // of every player
+  int cut_without_key = 0;  // utterances that cut speech short though no key asked
   int hand_overs_heard = 0;
   int throws_checked = 0;
   int cells_heard = 0;
@@ -70,12 +71,16 @@ class Listener {
     return match;
   }
 
-  // Everything said since the listener last answered, as one text.
+  // Everything said since the listener last answered, as one text. Only the keys the
+  // listener typed may cut speech short: the first utterance after them may, none after it
+  // (what the game says by itself waits its turn), and none before the first key.
   std::string HeardSinceLastAnswer() {
     const auto& spoken = test_.device.Spoken();
     std::string heard;
     for (std::size_t index = answered_; index < spoken.size(); ++index) {
       heard += (heard.empty() ? "" : " ") + spoken[index].text;
+      const bool may_cut = index == answered_ && answered_ > 0;
+      if (spoken[index].manner.cut_short && !may_cut) ++cut_without_key;
     }
     answered_ = spoken.size();
     return heard;
@@ -95,25 +100,36 @@ class Listener {
         return Type(names_[player - 1] + "\r");
       }
     }
-    if (EndsWith(heard, "Press ENTER for the next player.")) {
+    const int players = static_cast<int>(names_.size());
+    if (EndsWith(heard, "is next: press ENTER.") || EndsWith(heard, "to end the game.")) {
+      // The hand-over names who is next, and the last one ends the game.
+      const bool last = turns_heard == players * kTurns;
+      const std::string next = names_[static_cast<std::size_t>(turns_heard % players)];
+      EXPECT_TRUE(
+          EndsWith(heard, last ? "Press ENTER to end the game." : next + " is next: press ENTER."))
+          << heard;
       ++hand_overs_heard;
       return Type("\r");
     }
-    if (EndsWith(heard, "Roll the dice: press any key.")) {
-      const int players = static_cast<int>(names_.size());
+    if (std::regex_search(heard,
+                          Compiled(R"(, turn \d+ of 39\.( Any key rolls [^.]+\.[^.]+\.)?$)"))) {
       const int turn = turns_heard / players + 1;
       const std::string& name = names_[static_cast<std::size_t>(turns_heard % players)];
+      // The keys are told once a game, on its first turn.
+      EXPECT_EQ(heard.find("Any key rolls") != std::string::npos, turns_heard == 0) << heard;
       ++turns_heard;
-      EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39, roll 1."),
-                std::string::npos)
+      EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39."), std::string::npos)
           << heard;
       return Type(" ");
     }
-    if (EndsWith(heard, "ENTER throws them.")) return StartMarking(heard);
+    if (std::regex_search(heard, Compiled(R"(Roll [12]: [\d ]+\.( Select dice [^.]+\.)?$)"))) {
+      EXPECT_EQ(heard.find("Select dice") != std::string::npos, throws_checked == 0) << heard;
+      return StartMarking(heard);
+    }
     if (std::regex_search(heard, Compiled(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
       return NextMark(heard);
     }
-    if (heard.find("ENTER when done.") != std::string::npos) StartWalk(heard);
+    if (heard.find(": highlight on ") != std::string::npos) StartWalk(heard);
     if (placing_) return Walk(heard);
     if (EndsWith(heard, "Press any key to continue.")) {
       std::string pattern = R"(Game over\.)";
@@ -266,19 +282,38 @@ class Listener {
     std::smatch match;
     std::string cell_name;
     int points = 0;
+    int counted = 0;  // what the sentence says the score gains
+    const int column = ColumnOfCell(target_);
     if (std::regex_search(heard, match,
-                          Compiled(R"((Placed|Wildcard placed:) (\d+) points? in ([^.]+)\.)"))) {
+                          Compiled(R"((Placed|Wildcard placed:) (\d+) points? in )"
+                                   R"(([^.,]+)(, counts (\d+))?\.)"))) {
       points = std::stoi(match[2]);
       cell_name = match[3];
+      counted = match[5].matched ? std::stoi(match[5]) : points;
       EXPECT_EQ(points, heard_[target_]) << heard;
     } else {
-      match = Match(heard, R"(Five of a kind again: 100 more in ([^,]+), now (\d+) points\.)");
+      match = Match(heard, R"(Five of a kind again: 100 more in ([^,]+)(, counts (\d+))?, )"
+                           R"(now (\d+) points\.)");
       cell_name = match[1];
-      points = std::stoi(match[2]);
+      counted = match[2].matched ? std::stoi(match[3]) : 100;
+      points = std::stoi(match[4]);
       EXPECT_EQ(heard_[target_], 1000) << heard;
     }
     EXPECT_EQ(cell_name, ExpectedCellName(target_)) << heard;
     EXPECT_EQ(points, test_.state.ScoreGrid[test_.state.CurrentPlayer][target_]) << heard;
+    EXPECT_EQ(counted, column == 1 || points == 0 ? counted : points * column) << heard;
+    // The bonus, when it comes, is said as what it adds; the score said is the card's, and
+    // it grows by exactly what was said.
+    std::smatch bonus;
+    if (std::regex_search(heard, bonus, Compiled(R"(Bonus 35 in (\d)X(, counts (\d+))?\.)"))) {
+      EXPECT_EQ(std::stoi(bonus[1]), column) << heard;
+      counted += bonus[2].matched ? std::stoi(bonus[3]) : 35;
+    }
+    const int player = test_.state.CurrentPlayer;
+    const int score = std::stoi(Match(heard, R"(Score (\d+)\.)")[1]);
+    EXPECT_EQ(score, GrandTotal(test_.state, player)) << heard;
+    EXPECT_EQ(score, scores_[player] + counted) << heard;
+    scores_[player] = score;
     ++placements_heard;
     target_ = 0;
   }
@@ -293,7 +328,8 @@ class Listener {
   std::vector<std::uint8_t> walk_;
   std::map<int, int> heard_;  // cell -> what the roll would score there
   int target_ = 0;
-  bool entered_ = false;  // ENTER was typed on target_
+  bool entered_ = false;       // ENTER was typed on target_
+  std::map<int, int> scores_;  // each player's score as last heard
 };
 
 // One player, and two who hand the dice over, each game played from the transcript alone.
@@ -311,6 +347,7 @@ TEST(SpokenGame, AWholeGameIsPlayedByEar) {
     EXPECT_EQ(listener.throws_checked, 3 * players * kTurns);
     EXPECT_GE(listener.cells_heard, players * kTurns * (kCells + 6));
     EXPECT_GE(listener.placements_heard, players * kTurns);
+    EXPECT_EQ(listener.cut_without_key, 0);
     ASSERT_EQ(listener.final_scores.size(), names.size());
     // The table read in order, with this game's scores in it.
     ASSERT_FALSE(listener.top_twenty.empty());
