@@ -50,7 +50,7 @@ void EnterPlayers(Game& game) {
     SayPlayerCountQuestion(game);
     if (console.StillScreens()) {
       // Nothing blinks for a screen reader, which would read every blink.
-      console.Focus(27, 10);
+      console.Focus(10, 10);  // on the question
       console.WaitForKey();
     } else {
       BlinkUntilKey(console);

@@ -69,8 +69,9 @@ void EndFinishedGame(Game& game) {
   // The placement is ignored, so the message continues the last player's name on row 6,
   // in its cyan on black.
   console.PlaceCursor(kEndMessageColumn, game.state.BaseRow + kEndMessageRowBelowBase);
-  console.Write("    Press any key to continue.");
-  console.Focus(0, 0);  // the message ends where the cursor waits
+  console.Write("    ");
+  console.FocusHere();
+  console.Write("Press any key to continue.");
   SayGameOver(game);
   console.ReadKey();
   ShowTopTwenty(game);

@@ -8,6 +8,7 @@
 #include "dice/rolling.h"
 #include "flow/turn_speech.h"
 #include "scorecard/card_display.h"
+#include "scorecard/cell_text.h"
 #include "scorecard/placement_cursor.h"
 #include "scorecard/placement_speech.h"
 #include "scorecard/scoring.h"
@@ -70,6 +71,7 @@ void PlaceRoll(Game& game) {
     console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
     const PlacementBefore before = NotePlacement(state);
     ScoreChosenCell(game);
+    if (console.ForScreenReaders()) WriteCellAsText(game);  // the cell as it is now
     SayPlacementResult(game, before);
   } while (state.PlacementRejected || state.WildcardPending);
 }

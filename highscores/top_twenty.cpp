@@ -31,6 +31,7 @@ void ShowTopTwenty(Game& game) {
     console.WriteNumber(state.HighScores[entry]);
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
+  console.Focus(20, 24);
   SayTopTwenty(game);
   console.WaitForKey();  // the key stays for the menu
 }

@@ -90,6 +90,7 @@ void InstructionsScreen(Game& game) {
       console.LineBreak();
     }
     console.WriteAt(10, 24, page.prompt);
+    console.Focus(10, 24);
     SayInstructionsPage(game);
     console.ReadKey();
   }

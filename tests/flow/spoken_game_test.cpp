@@ -267,12 +267,23 @@ class Listener {
     }
     heard_[cell] = score;
     ++cells_heard;
-    // The spoken mode's cursor stands on the highlighted cell.
+    // The spoken mode's cursor stands on the highlighted cell's number, or on a free cell's
+    // row label, on the highlight's row: never on a blank.
     const auto& utterance = test_.device.Spoken().back();
-    EXPECT_EQ(test_.device.LastShown().At(utterance.focus_column, utterance.focus_row).background,
-              kLightGrey)
-        << "focus " << utterance.focus_column << "," << utterance.focus_row << "\n"
-        << ScreenDump(test_.device.LastShown());
+    const Screen& shown = test_.device.LastShown();
+    const Cell& focused = shown.At(utterance.focus_column, utterance.focus_row);
+    EXPECT_NE(focused.character, ' ') << ScreenDump(shown);
+    bool highlight_on_row = false;
+    for (int column = 35; column <= kScreenColumns; ++column) {
+      highlight_on_row =
+          highlight_on_row || shown.At(column, utterance.focus_row).background == kLightGrey;
+    }
+    EXPECT_TRUE(highlight_on_row) << "focus " << utterance.focus_column << ","
+                                  << utterance.focus_row << "\n"
+                                  << ScreenDump(shown);
+    if (test_.state.CellUsed[player][cell]) {
+      EXPECT_EQ(focused.background, kLightGrey);
+    }
   }
 
   // ENTER placed what the cell said it would score, or raised a five of a kind.

@@ -63,13 +63,14 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("Roll 2: ", kStepWait));
   pane->SendKeys({"Enter"});
   ASSERT_TRUE(server.AwaitSpoken("1X ones, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,3")) << Cursor(*pane);  // on the highlighted cell
+  // A free cell shows no number: the cursor is on its row's label.
+  EXPECT_TRUE(AwaitCursor(*pane, "46,3")) << Cursor(*pane);
   pane->SendKeys({"Down"});
   ASSERT_TRUE(server.AwaitSpoken("1X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
   pane->SendKeys({"Right"});
   ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
 
   // Waiting for a key, the game and its voice's thread take no processor time.
   const pid_t game = pane->ChildPid();
