@@ -51,8 +51,10 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     // The title is black on light grey (background 15 shows as 7), every cell of it.
     EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15)), "")
         << pane.Capture();
-    // The cursor is hidden where it means nothing, and stays where the screen leaves it.
-    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "0 51,24");
+    // The cursor is hidden where it means nothing (vt100 cannot hide it), and stays where
+    // the screen leaves it.
+    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"),
+              run.term == "vt100" ? "1 51,24" : "0 51,24");
     const bool has_alternate_screen = run.term != "linux" && run.term != "vt100";
     EXPECT_EQ(pane.Format("#{alternate_on}"), has_alternate_screen ? "1" : "0");
   }

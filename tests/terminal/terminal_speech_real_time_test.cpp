@@ -99,14 +99,14 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
       << pane->Dump();
   pane->Resize(80, 25);
 
-  // The title's prompt came by itself and queued behind the title; the key's answer, the
-  // menu, cut it short; so did every later key's.
+  // The title and its prompt, at once with speech, went together, and nothing cut them
+  // short but the key, whose answer, the menu, came next; every later key cut speech short.
   const auto requests = server.Requests();
-  ASSERT_GE(requests.size(), 4u);
+  ASSERT_GE(requests.size(), 3u);
   EXPECT_EQ(requests[0].text.rfind("PC-Triple Dalvo", 0), 0u);
-  EXPECT_EQ(requests[1].text, "Press any key to begin.");
-  EXPECT_EQ(requests[2].command, "CANCEL");
-  EXPECT_EQ(requests[3].text.rfind("Main menu.", 0), 0u);
+  EXPECT_NE(requests[0].text.find("Press any key to begin."), std::string::npos);
+  EXPECT_EQ(requests[1].command, "CANCEL");
+  EXPECT_EQ(requests[2].text.rfind("Main menu.", 0), 0u);
   std::size_t cancels = 0;
   for (const auto& request : requests) cancels += request.command == "CANCEL" ? 1 : 0;
   EXPECT_GE(cancels, 10u);
