@@ -13,6 +13,10 @@ namespace {
 constexpr char kEscapeByte = '\x1b';
 // Ctrl-L: repaints the whole screen, as in other full-screen programs.
 constexpr char32_t kRepaintCharacter = 12;
+// Ctrl-Y and Ctrl-E: what st's mouse wheel sends, up and down, in place of scrolling. The
+// wheel plays nothing; the game has no use for either key.
+constexpr char32_t kWheelUpCharacter = 25;
+constexpr char32_t kWheelDownCharacter = 5;
 
 KeyQueue Extended(std::uint8_t scan) {
   return {kKeyExtended, scan};
@@ -277,10 +281,13 @@ bool KeyDecoder::DecodeCharacter(KeyQueue& out) {
     return true;
   }
   start_ += length == 0 ? 1 : length;  // 0: the NUL character, one byte
-  if (static_cast<char32_t>(character) == kRepaintCharacter) {
+  const auto code = static_cast<char32_t>(character);
+  if (code == kRepaintCharacter) {
     repaint_ = true;  // the terminal's key for "draw it all again", never the game's
+  } else if (code == kWheelUpCharacter || code == kWheelDownCharacter) {
+    // the wheel's, never the game's
   } else {
-    AppendCharacterKey(static_cast<char32_t>(character), out);
+    AppendCharacterKey(code, out);
   }
   return true;
 }

@@ -53,7 +53,8 @@ class KeyDecoder {
 
   // Appends the keys that the bytes read at `now` complete to `out`. A byte that cannot begin
   // or continue a character is dropped on its own; the bytes after it are read afresh, so no
-  // key behind it is lost. Ctrl-L is no key: see TakeRepaint.
+  // key behind it is lost. Ctrl-L is no key (see TakeRepaint), nor are Ctrl-Y and Ctrl-E,
+  // which st's mouse wheel sends.
   void Feed(std::string_view bytes, TimePoint now, KeyQueue& out);
   // When an ESC held back (alone, or with the start of a sequence) is decided; none if none is.
   std::optional<TimePoint> Deadline() const;

@@ -25,6 +25,12 @@ std::string Capability(const char* name) {
   return text;
 }
 
+// The wheel in the alternate screen, which many terminals turn into arrow keys (alternate
+// scroll, DEC private mode 1007, on by default in VTE, konsole, kitty and alacritty): off
+// while the game runs, so that the wheel plays nothing and selecting text works as ever.
+constexpr const char* kAlternateScrollOff = "\x1b[?1007l";
+constexpr const char* kAlternateScrollOn = "\x1b[?1007h";
+
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -73,6 +79,12 @@ TerminalSession::TerminalSession() {
   colour_mode_ = ChooseColourMode(ReadColourFacts());
 }
 
+bool TerminalSession::TurnsAlternateScrollOff() const {
+  // Only with an alternate screen, where the mode has a meaning. xterm has it off unless its
+  // user asked for it, and says who it is: left as it is.
+  return !Capability("smcup").empty() && !Set("XTERM_VERSION");
+}
+
 TerminalStrings TerminalSession::Strings() const {
   return ReadTerminalStrings(colour_mode_);
 }
@@ -80,6 +92,7 @@ TerminalStrings TerminalSession::Strings() const {
 std::string TerminalSession::ResetString() const {
   std::string reset;
   for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) reset += Capability(name);
+  if (TurnsAlternateScrollOff()) reset += kAlternateScrollOn;
   return reset;
 }
 
@@ -106,6 +119,7 @@ std::string TerminalSession::Take(int rows) {
   taken_ = true;
   cursor_visible_ = true;
   std::string bytes = Capability("enacs") + Capability("smcup");
+  if (TurnsAlternateScrollOff()) bytes += kAlternateScrollOff;
   bytes += Parameterised(Capability("csr"), 0, rows - 1);
   for (const char* name : {"sgr0", "rmir", "smam", "op", "smkx", "cnorm"}) {
     bytes += Capability(name);
@@ -117,6 +131,7 @@ std::string TerminalSession::GiveBack(int rows) {
   std::string bytes = Capability("op") + Parameterised(Capability("cup"), rows - 1, 0) +
                       Capability("el") + Capability("rmcup") + "\r" + Capability("rmkx") +
                       ShowCursor(true);
+  if (TurnsAlternateScrollOff()) bytes += kAlternateScrollOn;  // the terminals' default
   if (have_saved_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   taken_ = false;
   return WithoutPadding(bytes);

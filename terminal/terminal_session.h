@@ -35,18 +35,22 @@ class TerminalSession {
   WindowSize ReadWindowSize(WindowSize previous) const;
 
   // Sets the game's modes and returns what takes the terminal of `rows` rows: the alternate
-  // screen, the scrolling region all of it, attributes and insert mode off, automatic margins
-  // on, the terminal's own colours, keypad mode, the cursor visible.
+  // screen, with its alternate scroll off (the wheel as arrow keys), the scrolling region all
+  // of it, attributes and insert mode off, automatic margins on, the terminal's own colours,
+  // keypad mode, the cursor visible.
   std::string Take(int rows);
   // Returns what gives the terminal of `rows` rows back (the cursor on the last row, emptied,
   // where the shell's prompt comes without an alternate screen; keypad mode off, the cursor
-  // visible) and puts the modes back as they were.
+  // visible, alternate scroll on) and puts the modes back as they were.
   std::string GiveBack(int rows);
   bool Taken() const { return taken_; }
   // What shows or hides the cursor: nothing where it already is so.
   std::string ShowCursor(bool visible);
 
  private:
+  // Whether the game turns the terminal's alternate scroll off, and on again at the end.
+  bool TurnsAlternateScrollOff() const;
+
   ColourMode colour_mode_ = ColourMode::kNone;
   struct termios saved_modes_ {};  // as the shell left them
   bool have_saved_modes_ = false;

@@ -301,8 +301,9 @@ TEST(TerminalKeysTest, BytesBecomeKeysAndStrayBytesAreDropped) {
   }
 }
 
-// Ctrl-L is the terminal's, never the game's; every other control character is a key.
-TEST(TerminalKeysTest, CtrlLAsksForARepaintAndIsNoKey) {
+// Ctrl-L is the terminal's, never the game's, and Ctrl-Y and Ctrl-E are st's wheel; every
+// other control character is a key.
+TEST(TerminalKeysTest, CtrlLAsksForARepaintAndTheWheelsKeysAreNone) {
   KeyDecoder decoder(KeyTable({}));
   KeyQueue out;
   decoder.Feed(
@@ -312,8 +313,8 @@ TEST(TerminalKeysTest, CtrlLAsksForARepaintAndIsNoKey) {
   EXPECT_EQ(out, (KeyQueue{'a', 'b'}));
   EXPECT_TRUE(decoder.TakeRepaint());
   EXPECT_FALSE(decoder.TakeRepaint());
-  decoder.Feed("\x12\x14\x01", kStart, out);
-  EXPECT_EQ(out, (KeyQueue{'a', 'b', 18, 20, 1}));
+  decoder.Feed("\x19\x19\x05\x12\x14\x01\x04\x06\x18\x1a", kStart, out);
+  EXPECT_EQ(out, (KeyQueue{'a', 'b', 18, 20, 1, 4, 6, 24, 26}));
   EXPECT_FALSE(decoder.TakeRepaint());
 }
 
