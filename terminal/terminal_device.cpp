@@ -91,7 +91,7 @@ class TerminalDevice final : public Device {
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
   int focus_row_ = 0;
   bool cursor_wanted_ = true;  // whether the screen last shown has its cursor seen
-  KeyQueue held_;  // keys read while the game could not take them
+  KeyQueue held_;              // keys read while the game could not take them
 };
 
 TerminalDevice::TerminalDevice(bool utf8, bool spoken)
