@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ class Listener {
     test_.device.WhenKeysRunOut([this] { Answer(); });
   }
 
-  int turns_heard = 0;      // of every player
-  int cut_without_key = 0;  // utterances that cut speech short though no key asked
+  int turns_heard = 0;                    // of every player
+  int cut_without_key = 0;                // utterances that cut speech short though no key asked
+  std::vector<std::string> totals_heard;  // what Ctrl-T said
   int hand_overs_heard = 0;
   int throws_checked = 0;
   int cells_heard = 0;
@@ -53,8 +55,14 @@ class Listener {
   std::vector<std::pair<std::string, int>> top_twenty;
 
  private:
-  void Type(std::string_view keys) { test_.device.Type(keys); }
-  void Arrow(std::uint8_t scan) { test_.device.PressExtended(scan); }
+  void Type(std::string_view keys) {
+    keys_typed_ += static_cast<int>(keys.size());
+    test_.device.Type(keys);
+  }
+  void Arrow(std::uint8_t scan) {
+    ++keys_typed_;
+    test_.device.PressExtended(scan);
+  }
 
   // `pattern` compiled once: the listener matches thousands of sentences a game, and
   // compiling a pattern costs far more than matching it.
@@ -72,16 +80,18 @@ class Listener {
   }
 
   // Everything said since the listener last answered, as one text. Only the keys the
-  // listener typed may cut speech short: the first utterance after them may, none after it
-  // (what the game says by itself waits its turn), and none before the first key.
+  // listener typed may cut speech short, each at most once; what the game says by itself
+  // waits its turn, and nothing is cut before the first key.
   std::string HeardSinceLastAnswer() {
     const auto& spoken = test_.device.Spoken();
     std::string heard;
+    int cuts = 0;
     for (std::size_t index = answered_; index < spoken.size(); ++index) {
       heard += (heard.empty() ? "" : " ") + spoken[index].text;
-      const bool may_cut = index == answered_ && answered_ > 0;
-      if (spoken[index].manner.cut_short && !may_cut) ++cut_without_key;
+      cuts += spoken[index].manner.cut_short ? 1 : 0;
     }
+    cut_without_key += std::max(0, cuts - keys_typed_);
+    keys_typed_ = 0;
     answered_ = spoken.size();
     return heard;
   }
@@ -120,10 +130,16 @@ class Listener {
       ++turns_heard;
       EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39."), std::string::npos)
           << heard;
+      // At turn 5 the totals key first: its answer is short.
+      if (turn == 5) Type(std::string(1, static_cast<char>(kKeyTellTotals)));
       return Type(" ");
     }
     if (std::regex_search(heard, Compiled(R"(Roll [12]: [\d ]+\.( Select dice [^.]+\.)?$)"))) {
       EXPECT_EQ(heard.find("Select dice") != std::string::npos, throws_checked == 0) << heard;
+      // What came before the throw's words answered the totals key.
+      if (const auto roll = heard.find("Roll 1: "); roll != std::string::npos && roll > 0) {
+        totals_heard.push_back(heard.substr(0, roll - 1));
+      }
       return StartMarking(heard);
     }
     if (std::regex_search(heard, Compiled(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
@@ -332,6 +348,7 @@ class Listener {
   TestGame& test_;
   std::vector<std::string> names_;
   std::size_t answered_ = 0;
+  int keys_typed_ = 0;  // since the last answer
   std::vector<int> faces_;
   std::set<int> marks_;
   std::vector<int> plan_;
@@ -359,6 +376,18 @@ TEST(SpokenGame, AWholeGameIsPlayedByEar) {
     EXPECT_GE(listener.cells_heard, players * kTurns * (kCells + 6));
     EXPECT_GE(listener.placements_heard, players * kTurns);
     EXPECT_EQ(listener.cut_without_key, 0);
+    // Ctrl-T at turn 5: the player's score and columns, then the others', under 30 words.
+    ASSERT_EQ(listener.totals_heard.size(), names.size());
+    for (std::size_t player = 0; player < names.size(); ++player) {
+      const std::string& totals = listener.totals_heard[player];
+      EXPECT_TRUE(std::regex_search(totals, std::regex("^" + names[player] + R"( \d+\. 1X )")))
+          << totals;
+      std::istringstream words(totals);
+      int count = 0;
+      for (std::string word; words >> word;) ++count;
+      EXPECT_LT(count, 30) << totals;
+      for (const std::string& other : names) EXPECT_NE(totals.find(other), std::string::npos);
+    }
     ASSERT_EQ(listener.final_scores.size(), names.size());
     // The table read in order, with this game's scores in it.
     ASSERT_FALSE(listener.top_twenty.empty());
