@@ -114,5 +114,34 @@ TEST(TerminalScreenReaderTest, AWholeGameIsReadAtTheCursorAndInTheChangedRows) {
   EXPECT_EQ(pane.NotRestored(), "");  // the cursor visible again among the rest
 }
 
+// Without the modes the cursor is hidden where it means nothing and shown while a name is
+// typed; Ctrl-Z and the end give it back visible, and fg hides it again.
+TEST(TerminalCursorTest, HiddenInTheGameShownForANameGivenBackOnSuspendAndAtTheEnd) {
+  TmuxPane pane("env -i PATH=/usr/bin:/bin TERM=tmux-256color PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(pane.AwaitText(1, 1, "$ ")) << GridDump(pane.Grid());
+  pane.SendKeys({QuickGameCommand({"tmux-256color", "C.UTF-8"}), "Enter"});
+  const auto cursor_is = [&pane](const std::string& flags) {
+    return [&pane, flags](const PaneGrid&) {
+      return pane.Format("#{alternate_on} #{cursor_flag}") == flags;
+    };
+  };
+  ASSERT_TRUE(pane.AwaitText(2, 6, "P C - T R I P L E")) << pane.Dump();
+  EXPECT_TRUE(pane.Await(cursor_is("1 0"))) << pane.Format("#{cursor_flag}");
+  pane.SendKeys({"C-z"});
+  EXPECT_TRUE(pane.Await(cursor_is("0 1"))) << pane.Dump();
+  pane.SendKeys({"fg", "Enter"});
+  EXPECT_TRUE(pane.Await(cursor_is("1 0"))) << pane.Dump();
+  pane.SendKeys({"2"});
+  ASSERT_TRUE(pane.AwaitText(10, 10, "How many Players", kTitleWait)) << pane.Dump();
+  EXPECT_EQ(pane.Format("#{cursor_flag}"), "0");
+  pane.SendKeys({"1"});
+  ASSERT_TRUE(pane.AwaitText(12, 10, "Enter the name of player #1")) << pane.Dump();
+  EXPECT_TRUE(pane.Await(cursor_is("1 1"))) << "shown for the name";
+  pane.SendKeys({"C-c"});
+  EXPECT_TRUE(pane.Await([&](const PaneGrid& grid) {
+    return cursor_is("0 1")(grid) && GridText(grid, 1, 1, 2) == "$ ";
+  })) << pane.Dump();
+}
+
 }  // namespace
 }  // namespace dalvo::testing
