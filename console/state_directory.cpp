@@ -40,7 +40,7 @@ void MakeDirectories(const std::string& path) {
 
 }  // namespace
 
-StateDirectory OpenStateDirectory() {
+StateDirectory OpenStateDirectory(bool make) {
   StateDirectory directory;
   const std::string home = StateHome();
   if (home.empty()) {
@@ -48,7 +48,7 @@ StateDirectory OpenStateDirectory() {
     return directory;
   }
   directory.path = home + "/" + kStateSubdirectory;
-  MakeDirectories(directory.path);
+  if (make) MakeDirectories(directory.path);
   const int fd = open(directory.path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0) {

@@ -13,10 +13,10 @@ struct StateDirectory {
   std::string problem;  // why it was refused ("" where fd is open)
 };
 
-// Finds the directory, made 0700 with its missing parents where there is none, and opens
-// it without following a link in its last part. It is used only when it belongs to this
-// user and nobody else may write it: otherwise another user could create, replace or
-// remove what the game keeps there. The caller closes `fd`.
-StateDirectory OpenStateDirectory();
+// Finds the directory, made 0700 with its missing parents where there is none (unless
+// `make` is false), and opens it without following a link in its last part. It is used only when it
+// belongs to this user and nobody else may write it: otherwise another user could create, replace
+// or remove what the game keeps there. The caller closes `fd`.
+StateDirectory OpenStateDirectory(bool make = true);
 
 }  // namespace dalvo

@@ -66,24 +66,34 @@ bool ReadExactly(int fd, std::string& bytes, std::size_t size) {
 
 UnsavedPlayersFile::UnsavedPlayersFile(Game& game, const std::string& table_identity)
     : game_(game),
-      directory_(OpenStateDirectory()),
+      directory_(OpenStateDirectory(false)),
       name_("unsaved-" + HashOf(table_identity)),
       header_(HeaderOf(table_identity)) {
   ResetGameState(table_);
-  if (directory_.fd < 0) return;
+  // Where there is none, nothing needs the lock: a file another copy makes meanwhile is
+  // never removed by this one.
+  struct stat info {};
+  if (directory_.fd >= 0 &&
+      fstatat(directory_.fd, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && Lock()) {
+    Read();
+  }
+}
+
+bool UnsavedPlayersFile::Lock() {
+  if (lock_ >= 0) return true;
   const std::string lock_name = name_ + ".lock";
   lock_ = openat(directory_.fd, lock_name.c_str(),
                  O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-  if (lock_ < 0) return;
-  BottomRowNotice notice(game.console);
-  game.console.LockFile(
+  if (lock_ < 0) return false;
+  BottomRowNotice notice(game_.console);
+  game_.console.LockFile(
       lock_, LOCK_EX, kUnsavedLockNoticeAfter,
       [&] {
         notice.Show(
             "Another copy of the game is saving your scores: waiting (Ctrl-C ends the game).");
       },
       std::nullopt);
-  Read();
+  return true;
 }
 
 UnsavedPlayersFile::~UnsavedPlayersFile() {
@@ -92,6 +102,9 @@ UnsavedPlayersFile::~UnsavedPlayersFile() {
 }
 
 void UnsavedPlayersFile::Read() {
+  players_.clear();
+  present_ = false;
+  ResetGameState(table_);
   const int fd = openat(directory_.fd, name_.c_str(), kUnsavedFileOpenFlags);
   if (fd < 0) return;  // none kept
   struct stat info {};
@@ -130,7 +143,12 @@ void UnsavedPlayersFile::MoveAside() {
 }
 
 bool UnsavedPlayersFile::Keep(const std::vector<TableEntry>& players) {
-  if (lock_ < 0) return false;
+  if (directory_.fd < 0) directory_ = OpenStateDirectory(true);
+  if (directory_.fd < 0) return false;
+  if (lock_ < 0) {
+    if (!Lock()) return false;
+    Read();  // what another copy may have kept meanwhile
+  }
   GameState table = table_;
   EnterIntoTable(table, players);
   const std::string text = header_ + TableText(table);

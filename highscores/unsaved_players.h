@@ -19,9 +19,9 @@ namespace dalvo {
 
 class UnsavedPlayersFile {
  public:
-  // Waits for the lock of the file kept for the table at `table_identity` and reads its
-  // players. A file that holds no such table is moved aside ("unsaved-HASH.damaged"), and
-  // the player is told below the top twenty.
+  // Where the player has a file kept for the table at `table_identity`, waits for its lock
+  // and reads its players. A file that holds no such table is moved aside ("unsaved-HASH.damaged"),
+  // and the player is told below the top twenty.
   UnsavedPlayersFile(Game& game, const std::string& table_identity);
   ~UnsavedPlayersFile();
   UnsavedPlayersFile(const UnsavedPlayersFile&) = delete;
@@ -36,6 +36,7 @@ class UnsavedPlayersFile {
   void Forget();
 
  private:
+  bool Lock();
   void Read();
   void MoveAside();
 
