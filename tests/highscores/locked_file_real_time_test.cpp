@@ -126,10 +126,10 @@ std::string Listing(const std::string& directory) {
   return listing;
 }
 
-// Whatever another user puts in the shared directory (a sticky one here) in place of the
-// players a save keeps aside, a link or a file of that name where they were once kept, and
-// a reader's lock held on the table for ever: the player's scores wait in the player's own
-// state directory, and nothing the other user made is touched.
+// Whatever another user puts in the shared directory (a sticky one here), a file where the
+// players a save keeps aside were once kept and a reader's lock held on the table for ever:
+// the player's scores wait in the player's own state directory, which nobody else may
+// enter, and nothing the other user made is touched.
 TEST(LockedFileWait, NothingAnotherUserPutsInTheDirectoryCostsThePlayersKeptAside) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to act as two users";
   TestGame t;
@@ -149,6 +149,7 @@ TEST(LockedFileWait, NothingAnotherUserPutsInTheDirectoryCostsThePlayersKeptAsid
   const std::string before = Listing(shared);
 
   const PlayerResult result = AsPlayer([&] {
+    umask(002);  // as the shared directory's players set it
     t.device.Type("\r\r");
     SaveHighScores(t.game);
     return BottomLine(t.screen());
@@ -161,6 +162,13 @@ TEST(LockedFileWait, NothingAnotherUserPutsInTheDirectoryCostsThePlayersKeptAsid
   ASSERT_EQ(stat(t.state_directory().c_str(), &state), 0);
   EXPECT_EQ(state.st_uid, kPlayerId);
   EXPECT_EQ(state.st_mode & 07777, 0700u);
+  // Nobody else may read, write or link it, whatever the umask.
+  for (const std::string& name : Entries(t.state_directory())) {
+    struct stat kept {};
+    ASSERT_EQ(lstat((t.state_directory() + "/" + name).c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0600u) << name;
+    EXPECT_EQ(kept.st_uid, kPlayerId) << name;
+  }
   EXPECT_EQ(ReadBytes(victim), kVictimBytes);
   EXPECT_EQ(Listing(shared), before);
 }
