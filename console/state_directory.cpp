@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace dalvo {
 
@@ -15,9 +16,21 @@ namespace {
 
 constexpr const char* kStateSubdirectory = "triple-dalvo";
 
-std::string StateHome() {
+// Where the state directories of all programs are: a directory that must exist already
+// (the home, or XDG_STATE_HOME's parent) and the parts below it that may be made.
+struct StateHome {
+  std::string base;
+  std::vector<std::string> parts;
+};
+
+StateHome FindStateHome() {
   const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home != nullptr && state_home[0] == '/') return state_home;
+  if (state_home != nullptr && state_home[0] == '/') {
+    std::string path = state_home;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    return {slash == 0 ? "/" : path.substr(0, slash), {path.substr(slash + 1)}};
+  }
   const char* home = std::getenv("HOME");
   std::string base;
   if (home != nullptr && home[0] == '/') {
@@ -26,29 +39,27 @@ std::string StateHome() {
     base = entry->pw_dir;
   }
   if (base.empty()) return {};
-  return base + "/.local/state";
-}
-
-// Makes `path` and its missing parents, each 0700 (those that exist stay as they are).
-void MakeDirectories(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-    if (slash == std::string::npos) return;
-  }
+  return {base, {".local", "state"}};
 }
 
 }  // namespace
 
 StateDirectory OpenStateDirectory(bool make) {
   StateDirectory directory;
-  const std::string home = StateHome();
-  if (home.empty()) {
+  StateHome home = FindStateHome();
+  if (home.base.empty()) {
     directory.problem = "no home directory is known";
     return directory;
   }
-  directory.path = home + "/" + kStateSubdirectory;
-  if (make) MakeDirectories(directory.path);
+  home.parts.push_back(kStateSubdirectory);
+  directory.path = home.base;
+  for (const std::string& part : home.parts) {
+    if (directory.path.back() != '/') directory.path += '/';
+    directory.path += part;
+    // Those that exist stay as they are; the base itself is never made. A failure shows
+    // in the open below.
+    if (make) mkdir(directory.path.c_str(), 0700);
+  }
   const int fd = open(directory.path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0) {
