@@ -74,8 +74,9 @@ bool PlayersKeptAside(const Game& game) {
 // Keeps this game's players for the player's next game, and says so below the top twenty:
 // the file's name, then `why` the table was not written.
 void KeepGameAside(Game& game, UnsavedPlayersFile& side, const std::string& why) {
-  // Once for a game, however often its save is tried.
-  if (PlayersKeptAside(game)) return;
+  // Once for a game, however often its save is tried; and not at all where an earlier save
+  // of this game wrote its players, or none of them entered the table.
+  if (PlayersKeptAside(game) || TableText(game.state) == game.high_scores_on_file) return;
   const bool kept = side.Keep(PlayerEntries(game.state));
   game.high_scores_saved = TableText(game.state);
   AddHighScoreNotice(game, BaseName(game.high_score_path) + why +

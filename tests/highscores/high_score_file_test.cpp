@@ -310,6 +310,24 @@ TEST_F(HighScoreFileTest, SaveReplacesTheFileALinkLeadsToAndKeepsItsPermissions)
   EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+// The save after the top twenty finds the table gone bad, but the save right after the game
+// wrote it: nothing is kept aside, so the next game does not enter the players twice.
+TEST_F(HighScoreFileTest, APlayerSavedOnceIsNeverKeptAsideToo) {
+  WriteBytes(path(), FileText({{"Old", 120}}));
+  FinishGame(t.game, {{"Ann", 100}});
+  SaveFinishedGame(t.game);
+  unlink(path().c_str());
+  ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+  SaveHighScores(t.game);
+  EXPECT_EQ(BottomLine(t.screen()), "");
+  EXPECT_EQ(KeptAside(t.state_directory()), "");
+  unlink(path().c_str());
+  WriteBytes(path(), FileText({{"Old", 120}, {"Ann", 100}}));
+  FinishGame(t.game, {{"Bob", 90}});
+  SaveFinishedGame(t.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Old", 120}, {"Ann", 100}, {"Bob", 90}}));
+}
+
 // A sparse file of terabytes (a few bytes on the disk) holds no table, and finding so takes
 // no longer than reading the most a table may hold: the load refuses it at once, and a save
 // keeps the players, does not copy the terabytes aside, and writes the table.
