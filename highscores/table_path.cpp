@@ -68,10 +68,17 @@ TablePath::TablePath(const std::string& path) {
   const auto up_to = [&](const std::string& part) {
     return !followed && parts.empty() ? path : walked + part;
   };
+  // `part` and the rest of the way after it.
+  const auto from = [&](const std::string& part) {
+    std::string rest = part;
+    for (const std::string& next : parts) rest += "/" + next;
+    return rest;
+  };
+  // A failure names the whole way: as given, or through the links followed.
   const auto fail = [&](const std::string& part, int error) {
     outcome_ = Outcome::kFailed;
     error_ = error;
-    shown_ = up_to(part);
+    shown_ = followed ? walked + from(part) : path;
   };
   if (parts.empty()) {
     fail("", EISDIR);
@@ -95,8 +102,7 @@ TablePath::TablePath(const std::string& path) {
         outcome_ = Outcome::kUntrustedLink;
         link_owner_ = info.st_uid;
         // Where the name would have led with that link a directory.
-        name_ = part;
-        for (const std::string& rest : parts) name_ += "/" + rest;
+        name_ = from(part);
         shown_ = up_to(part);
         return;
       }
@@ -123,7 +129,7 @@ TablePath::TablePath(const std::string& path) {
         walked = "/";
       }
       if (parts.empty()) {
-        fail(part, ENOENT);  // a link to nothing but "/" or "."
+        fail(part, EISDIR);  // a link to nothing but "/" or "."
         return;
       }
       continue;
@@ -136,12 +142,14 @@ TablePath::TablePath(const std::string& path) {
     }
     const int next = openat(directory_, part.c_str(), kDirectoryOpenFlags);
     if (next < 0) {
+      const int error = errno;
       // Made a link since the look: looked at again (each time counts as a link).
-      if (errno == ENOTDIR && ++hops <= kMaxLinks) {
+      if (error == ENOTDIR && fstatat(directory_, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode) && ++hops <= kMaxLinks) {
         parts.push_front(part);
         continue;
       }
-      fail(part, errno == ENOTDIR && hops > kMaxLinks ? ELOOP : errno);
+      fail(part, error);
       return;
     }
     close(directory_);
