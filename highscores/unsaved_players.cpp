@@ -140,6 +140,7 @@ void UnsavedPlayersFile::MoveAside() {
   }
   AddHighScoreNotice(game_,
                      "The scores kept aside earlier were damaged, and stay in " + name_ + ".");
+  damaged_stays_ = true;
 }
 
 bool UnsavedPlayersFile::Keep(const std::vector<TableEntry>& players) {
@@ -149,6 +150,8 @@ bool UnsavedPlayersFile::Keep(const std::vector<TableEntry>& players) {
     if (!Lock()) return false;
     Read();  // what another copy may have kept meanwhile
   }
+  if (damaged_stays_) return false;  // never written over
+  RemoveStaleCopies(directory_.fd, name_);
   GameState table = table_;
   EnterIntoTable(table, players);
   const std::string text = header_ + TableText(table);

@@ -45,7 +45,8 @@ class UnsavedPlayersFile {
   std::string name_;
   std::string header_;
   int lock_ = -1;
-  bool present_ = false;  // the file is there, read
+  bool present_ = false;        // the file is there, read
+  bool damaged_stays_ = false;  // damaged, and it could not be moved aside
   GameState table_;
   std::vector<TableEntry> players_;
 };
