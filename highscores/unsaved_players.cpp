@@ -132,14 +132,12 @@ void UnsavedPlayersFile::MoveAside() {
     if (renameat2(directory_.fd, name_.c_str(), directory_.fd, aside.c_str(), RENAME_NOREPLACE) ==
         0) {
       SyncDirectory(directory_.fd);
-      AddHighScoreNotice(game_,
-                         "The scores kept aside earlier were damaged: kept as " + aside + ".");
+      AddHighScoreNotice(game_, "Kept-aside scores were damaged: now in " + aside + ".");
       return;
     }
     if (errno != EEXIST) break;
   }
-  AddHighScoreNotice(game_,
-                     "The scores kept aside earlier were damaged, and stay in " + name_ + ".");
+  AddHighScoreNotice(game_, "Kept-aside scores were damaged and stay in " + name_ + ".");
   damaged_stays_ = true;
 }
 

@@ -432,11 +432,12 @@ TEST_F(HighScoreFileTest, ADamagedFileOfKeptPlayersIsKeptAsideAndCostsNoGame) {
       unlink(path().c_str());
       ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
     }
+    t.console.ClearScreen();  // as the top twenty does
     t.device.Type("\r\r");
     SaveHighScores(t.game);
     const std::string name = file.substr(file.rfind('/') + 1);
-    const std::string told = "The scores kept aside earlier were damaged: kept as " + name +
-                             (at_keep ? ".damaged." : ".damaged-2.");
+    const std::string told =
+        "Kept-aside scores were damaged: now in " + name + (at_keep ? ".damaged." : ".damaged-2.");
     // The row shows what fits; the spoken notice says it all.
     const std::string notice =
         at_keep ? told + " 3dviscor.dat is a FIFO (named pipe); the scores wait for your next game."
