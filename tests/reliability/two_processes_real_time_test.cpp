@@ -28,6 +28,16 @@ bool SaveUnderWay(const std::string& directory) {
 TEST(TwoProcessesWait, PlayersKeptAsideWhileAnotherCopySavesAreNeverRemoved) {
   TestGame t;
   const std::string& path = t.game.high_score_path;
+  // An earlier game's player waits already (kept while a FIFO stood in the table's place),
+  // so the slow copy holds the lock of the kept players throughout its save.
+  WriteBytes(path, FileText({{"Old", 120}}));
+  FinishGame(t.game, {{"Zed", 5}});
+  unlink(path.c_str());
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  t.device.Type("\r\r");
+  SaveHighScores(t.game);
+  ASSERT_EQ(KeptAside(t.state_directory()), KeptAsideText(path, {{"Zed", 5}}));
+  unlink(path.c_str());
   WriteBytes(path, FileText({{"Old", 120}}));
   FinishGame(t.game, {{"Bob", 12}});  // this copy's game, loaded before the other saves
   // Two flushes of 2 s each (the copy and its directory) outlast the other's 3 s of patience.
@@ -40,17 +50,19 @@ TEST(TwoProcessesWait, PlayersKeptAsideWhileAnotherCopySavesAreNeverRemoved) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(SaveUnderWay(t.directory())) << "the slow copy never began its save";
+  t.console.ClearScreen();
   t.device.Type("\r\r");
   SaveHighScores(t.game);
   EXPECT_EQ(BottomLine(t.screen()), "3dviscor.dat was in use; the scores wait for your next game.");
   const int status = slow.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(ReadBytes(path), FileText({{"Old", 120}, {"Ann1", 11}}));
+  EXPECT_EQ(ReadBytes(path), FileText({{"Old", 120}, {"Ann1", 11}, {"Zed", 5}}));
   EXPECT_EQ(KeptAside(t.state_directory()), KeptAsideText(path, {{"Bob", 12}}));
   // The next game enters him.
   FinishGame(t.game, {{"Cy", 13}});
   SaveFinishedGame(t.game);
-  EXPECT_EQ(ReadBytes(path), FileText({{"Old", 120}, {"Cy", 13}, {"Bob", 12}, {"Ann1", 11}}));
+  EXPECT_EQ(ReadBytes(path),
+            FileText({{"Old", 120}, {"Cy", 13}, {"Bob", 12}, {"Ann1", 11}, {"Zed", 5}}));
   EXPECT_EQ(KeptAside(t.state_directory()), "");
 }
 
