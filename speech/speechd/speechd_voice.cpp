@@ -47,7 +47,7 @@ struct Mailbox {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Sentence> waiting;  // not yet sent; one that cuts short drops those before it
-  bool sending = false;             // a sentence is on its way to the server
+  bool sending = false;          // a sentence is on its way to the server
   bool closing = false;
   bool finished = false;  // the thread has let go of the connection
   bool connected = false;
