@@ -152,6 +152,8 @@ std::string EncodeHeader(const RecordHeader& header) {
   text += "\nseed " + std::to_string(header.seed);
   text += "\ndraws " + std::to_string(header.draws);
   text += "\nsorting " + std::to_string(header.sorting);
+  text += "\nspoken " + std::to_string(header.spoken ? 1 : 0);
+  text += "\nscreen-reader " + std::to_string(header.screen_reader ? 1 : 0);
   for (const auto& [name, value] : header.options) text += "\n" + name + " " + value;
   for (const auto& entry : header.table) {
     text += "\ntable " + std::to_string(entry.place) + " " + std::to_string(entry.score) + " " +
@@ -357,6 +359,10 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
     } else if (name == "sorting") {
       good = good && ReadNumber(value, header.sorting);
       saw_sorting = good;
+    } else if (name == "spoken" || name == "screen-reader") {
+      int on = 0;
+      good = good && ReadNumber(value, on) && (on == 0 || on == 1);
+      (name == "spoken" ? header.spoken : header.screen_reader) = on == 1;
     } else if (name == "table") {
       good = good && ReadTableEntry(value, header.table);
     } else if (name == "started") {

@@ -23,6 +23,10 @@ struct RecordHeader {
   std::uint32_t seed = 0;
   std::uint64_t draws = 0;  // the generator's draws since the seed, when the game started
   int sorting = 0;          // the dice sorting option
+  // The spoken and the screen-reader modes: the game draws the dice and blinks otherwise in
+  // them, and takes keys of their own, so a replay plays in the modes the game had.
+  bool spoken = false;
+  bool screen_reader = false;
   std::string started;      // when the game started, for people; not used in a replay
   // The score table the game started with, which its top twenty shows: the entries that are
   // not blank, by their place in the table.

@@ -120,6 +120,8 @@ void Recorder::GameStarts(Game& game) {
   header.seed = game.random.seed();
   header.draws = game.random.draws();
   header.sorting = game.state.SortDiceOption;
+  header.spoken = game.console.Speaking();
+  header.screen_reader = game.console.ForScreenReaders();
   header.options = plan_.options;
   for (int place = 1; place <= kTableEntries; ++place) {
     const std::string& name = game.state.HighScoreNames[place].str();

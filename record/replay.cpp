@@ -14,6 +14,8 @@ void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& re
     state.HighScores[entry.place] = static_cast<Integer>(entry.score);
   }
   // Where the game has computer players, their levels in record.header.options are set here.
+  // The modes the game had: the screen reader's here, the spoken one the replay device's.
+  game.console.SetScreenReader(record.header.screen_reader);
   game.scores_on_disk = false;
   game.random.Seed(record.header.seed);
   game.random.Discard(record.header.draws);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "console/colours.h"
 #include "console/keys.h"
@@ -83,6 +84,9 @@ ReplayDevice::ReplayDevice(Device& inner, const ParsedRecord& record, ReplayOpti
     intro_ =
         "Replay of a recorded game. Space pauses, N steps to the next throw, T to the next "
         "turn, plus and minus change the speed, Q leaves.";
+    if (!record_.header.spoken) {
+      intro_ += " The game was played without speech: only the replay's words are spoken.";
+    }
   }
 }
 
@@ -113,6 +117,8 @@ void ReplayDevice::Show(const Screen& screen) {
   last_model_ = screen;
   if (observer_) observer_(screen);
   if (!options_.watched) return;
+  // A game played without speech says nothing of its own: the replay's words alone.
+  if (!intro_.empty() && !record_.header.spoken) SayToViewer(std::exchange(intro_, {}));
   Screen shown = screen;
   const std::vector<std::string> lines = Wrapped(ended_ ? status_ : StatusText(), kStatusColumns);
   const int count = std::min(static_cast<int>(lines.size()), kStatusRows);
@@ -142,20 +148,22 @@ void ReplayDevice::Leave() {
   std::abort();
 }
 
-void ReplayDevice::Say(std::string_view utterance) {
+void ReplayDevice::Say(std::string_view utterance, UtteranceManner manner) {
+  if (!inner_.Speaks()) return;
   std::string text(utterance);
   if (!intro_.empty()) {
     text = intro_ + " " + text;
     intro_.clear();
+    manner = {};
   }
   last_said_ = text;
-  inner_.Say(text);
+  inner_.Say(text, manner);
 }
 
 void ReplayDevice::SayToViewer(const std::string& sentence) {
   if (!inner_.Speaks()) return;
   last_said_ = sentence;
-  inner_.Say(sentence);
+  inner_.Say(sentence, {});
 }
 
 void ReplayDevice::ToneOn(int hertz) {
@@ -205,7 +213,7 @@ void ReplayDevice::TakeViewerKeys(const KeyQueue& keys) {
       case kKeyEscape:
         Leave();
       case kKeyRepeatSpeech:
-        if (!last_said_.empty()) inner_.Say(last_said_);
+        if (!last_said_.empty()) inner_.Say(last_said_, {});
         break;
       default:
         break;
@@ -355,7 +363,7 @@ void ReplayDevice::Stop(int status, const std::string& message) {
       if (key == 'q' || key == 'Q' || key == kKeyEscape || key == kKeyEnter) {
         Exit(status, message);
       }
-      if (key == kKeyRepeatSpeech && !last_said_.empty()) inner_.Say(last_said_);
+      if (key == kKeyRepeatSpeech && !last_said_.empty()) inner_.Say(last_said_, {});
     }
   }
 }

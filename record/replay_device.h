@@ -50,8 +50,10 @@ class ReplayDevice : public Device, public PlayWatcher {
   void ToneOff() override { inner_.ToneOff(); }
   TimeOfDay LocalTime() override { return inner_.LocalTime(); }
   void ExitIfInterrupted() override { inner_.ExitIfInterrupted(); }
-  bool Speaks() const override { return inner_.Speaks(); }
-  void Say(std::string_view utterance) override;
+  // The game plays in the spoken mode when the recorded one did, whether the viewer hears it
+  // or not: the mode changes what the game draws and which keys it takes.
+  bool Speaks() const override { return record_.header.spoken; }
+  void Say(std::string_view utterance, UtteranceManner manner) override;
   void Focus(int column, int row) override { inner_.Focus(column, row); }
   [[noreturn]] void Exit(int status, std::string_view message) override;
 

@@ -96,6 +96,14 @@ std::vector<SessionCase> SessionCases() {
                                  std::string(1, static_cast<char>(kKeyRepeatSpeech));
     cases.push_back(spoken);
   }
+  {
+    // Nothing blinks or moves, the dice are written as numbers too: the replay does the same.
+    SessionCase reader{"the screen-reader mode", {}, 1, 6};
+    reader.options.player = AutoplayerOptions{.players = 2, .seed = 9};
+    reader.options.game_seed = 10;
+    reader.options.screen_reader = true;
+    cases.push_back(reader);
+  }
   return cases;
 }
 
@@ -119,9 +127,23 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
         EXPECT_EQ(replay.status, kReplayMatched) << what << ": " << replay.message;
         EXPECT_TRUE(replay.message.starts_with("End of the recorded game")) << replay.message;
         ExpectSameScreens(replay.screens, session.screens[game], what);
-        if (spoken) {
-          EXPECT_FALSE(replay.spoken.empty()) << what;
+        // A spoken game's replay says the very words the game said, but for the menu's
+        // last words that the game's first utterance took along; a game without speech
+        // says nothing.
+        std::vector<std::string> said, recorded;
+        for (const auto& utterance : replay.spoken) said.push_back(utterance.text);
+        const auto [from, to] = session.spoken_in_game[game];
+        for (std::size_t index = from; index < to; ++index) {
+          recorded.push_back(session.spoken[index].text);
         }
+        if (!spoken || !test_case.options.spoken) {
+          EXPECT_EQ(said, std::vector<std::string>{}) << what;
+          continue;
+        }
+        ASSERT_FALSE(said.empty()) << what;
+        ASSERT_EQ(said.size(), recorded.size()) << what;
+        EXPECT_TRUE(recorded.front().ends_with(said.front())) << recorded.front();
+        EXPECT_TRUE(std::equal(said.begin() + 1, said.end(), recorded.begin() + 1)) << what;
       }
     }
   }

@@ -13,17 +13,19 @@ namespace {
 // Passes the game's events on to the recorder and notes which screens belong to a game.
 class SessionWatcher : public PlayWatcher {
  public:
-  SessionWatcher(Recorder& recorder, RecordedSession& session)
-      : recorder_(recorder), session_(session) {}
+  SessionWatcher(Recorder& recorder, RecordedSession& session, const ScriptedDevice& device)
+      : recorder_(recorder), session_(session), device_(device) {}
   void GameStarts(Game& game) override {
     recorder_.GameStarts(game);
     session_.screens.emplace_back();
+    session_.spoken_in_game.emplace_back(device_.Spoken().size(), 0);
     in_game_ = true;
   }
   void TurnEnds(const Game& game) override { recorder_.TurnEnds(game); }
   void GameEnds(const Game& game, bool finished) override {
     recorder_.GameEnds(game, finished);
     session_.records.push_back(recorder_.LastPath());
+    session_.spoken_in_game.back().second = device_.Spoken().size();
     in_game_ = false;
   }
   bool InGame() const { return in_game_; }
@@ -31,6 +33,7 @@ class SessionWatcher : public PlayWatcher {
  private:
   Recorder& recorder_;
   RecordedSession& session_;
+  const ScriptedDevice& device_;
   bool in_game_ = false;
 };
 
@@ -44,7 +47,8 @@ RecordedSession RecordSession(const SessionOptions& options, const std::string& 
   plan.version = kTestVersion;
   plan.named_file = directory + "/game.record";
   Recorder recorder(plan);
-  SessionWatcher watcher(recorder, session);
+  SessionWatcher watcher(recorder, session, test.device);
+  test.console.SetScreenReader(options.screen_reader);
   test.game.watcher = &watcher;
   test.device.WhenShown([&](const Screen& screen) {
     if (watcher.InGame()) session.screens.back().push_back(screen);

@@ -18,6 +18,8 @@ struct RecordedSession {
   // The screens each game showed, from its start to its end.
   std::vector<std::vector<Screen>> screens;
   std::vector<ScriptedDevice::Utterance> spoken;
+  // Where each game's words start and end in `spoken`.
+  std::vector<std::pair<std::size_t, std::size_t>> spoken_in_game;
   std::vector<GameState> final_states;
   int status = 0;
 };
@@ -27,6 +29,7 @@ struct SessionOptions {
   std::uint32_t game_seed = 1;
   int sorting_words = 0;
   bool spoken = false;
+  bool screen_reader = false;
   // Keys typed before the automatic player's first move (speech keys, keys typed ahead).
   std::string typed_first;
 };
