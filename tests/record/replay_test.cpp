@@ -126,6 +126,7 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
         const ReplayResult replay = ReplayBytes(bytes, spoken);
         EXPECT_EQ(replay.status, kReplayMatched) << what << ": " << replay.message;
         EXPECT_TRUE(replay.message.starts_with("End of the recorded game")) << replay.message;
+        EXPECT_FALSE(replay.touched_score_file) << what;
         ExpectSameScreens(replay.screens, session.screens[game], what);
         // A spoken game's replay says the very words the game said, but for the menu's
         // last words that the game's first utterance took along; a game without speech

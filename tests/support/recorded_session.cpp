@@ -1,5 +1,8 @@
 #include "support/recorded_session.h"
 
+#include <filesystem>
+#include <iterator>
+
 #include "flow/program.h"
 #include "record/recorder.h"
 #include "record/replay.h"
@@ -75,6 +78,11 @@ ReplayResult ReplayBytes(const std::string& bytes, bool spoken) {
   replay.WhenShown([&](const Screen& screen) { result.screens.push_back(screen); });
   Console console(replay);
   Game game(console);
+  // A score file of its own, not a table at all, which the replay must leave alone: a game
+  // that read it would end, one that saved would replace it or add files beside it.
+  const TestGame scratch;
+  game.high_score_path = scratch.directory() + "/3dviscor.dat";
+  WriteBytes(game.high_score_path, "not a table");
   try {
     ReplayRecordedGame(game, replay, record);
   } catch (const ProgramExit& exit) {
@@ -82,6 +90,9 @@ ReplayResult ReplayBytes(const std::string& bytes, bool spoken) {
     result.message = exit.message;
   }
   result.spoken = device.Spoken();
+  const auto files = std::distance(std::filesystem::directory_iterator(scratch.directory()),
+                                   std::filesystem::directory_iterator());
+  result.touched_score_file = files != 1 || ReadBytes(game.high_score_path) != "not a table";
   return result;
 }
 

@@ -42,6 +42,7 @@ struct ReplayResult {
   std::string message;
   std::vector<Screen> screens;
   std::vector<ScriptedDevice::Utterance> spoken;
+  bool touched_score_file = false;  // a replay never reads or writes it
 };
 
 // Replays `bytes` without a viewer; a record that cannot be replayed at all gives
