@@ -67,8 +67,13 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
       << output;
 
   // Watched in the same window: the replay's lines left of the card, then its verdict; Q
-  // leaves, the terminal given back.
-  GamePane replay(kTerminal, Wrapped(GameCommand(kTerminal, "--replay " + record)), 80, 24);
+  // leaves, the terminal given back, and the replay recorded nowhere.
+  std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
+  ASSERT_NE(mkdtemp(state.data()), nullptr);
+  GamePane replay(
+      kTerminal,
+      Wrapped("env XDG_STATE_HOME=" + state + " " + GameCommand(kTerminal, "--replay " + record)),
+      80, 24);
   ASSERT_TRUE(replay.AwaitText(18, 1, "REPLAY  x1")) << replay.Dump();
   EXPECT_TRUE(replay.AwaitText(19, 1, "Space pause  N throw  T turn")) << replay.Dump();
   replay.SendKeys({"+", "+", "+", "+", "+", "+"});
@@ -77,6 +82,8 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
   replay.SendKeys({"q"});
   EXPECT_EQ(replay.AwaitWrappedExit(), 0) << replay.Dump();
   EXPECT_EQ(replay.NotRestored(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(state));
+  std::filesystem::remove_all(state);
 }
 
 // The speech keys are taken before the game sees them: the record holds none, and the
