@@ -148,8 +148,7 @@ void Recorder::OnKeys(std::string_view codes) {
                         std::string(codes)}));
 }
 
-void Recorder::TurnEnds(const Game& game) {
-  if (fd_ < 0) return;
+TurnCheck TurnCheckOf(const Game& game) {
   TurnCheck check;
   check.turn = game.state.TurnNumber;
   check.player = game.state.CurrentPlayer;
@@ -157,7 +156,11 @@ void Recorder::TurnEnds(const Game& game) {
     check.dice[static_cast<std::size_t>(die - 1)] = game.state.Dice[die][check.player];
   }
   check.draws = static_cast<std::uint16_t>(game.random.draws() & 0xFFFF);
-  Append(encoder_.Check(check));
+  return check;
+}
+
+void Recorder::TurnEnds(const Game& game) {
+  if (fd_ >= 0) Append(encoder_.Check(TurnCheckOf(game)));
 }
 
 void Recorder::GameEnds(const Game& game, bool finished) {

@@ -17,6 +17,9 @@
 
 namespace dalvo {
 
+// The check of the turn that has just ended, as the record keeps it and a replay compares it.
+TurnCheck TurnCheckOf(const Game& game);
+
 // The games kept in the state directory: the newest this many.
 inline constexpr int kKeptRecords = 30;
 

@@ -13,6 +13,7 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "console/visible_text.h"
+#include "record/recorder.h"
 
 namespace dalvo {
 
@@ -300,13 +301,7 @@ void ReplayDevice::TurnEnds(const Game& game) {
     Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
                                ": the recorded turn had not ended here.");
   }
-  TurnCheck live;
-  live.turn = game.state.TurnNumber;
-  live.player = game.state.CurrentPlayer;
-  for (int die = 1; die <= kDice; ++die) {
-    live.dice[static_cast<std::size_t>(die - 1)] = game.state.Dice[die][live.player];
-  }
-  live.draws = static_cast<std::uint16_t>(game.random.draws() & 0xFFFF);
+  const TurnCheck live = TurnCheckOf(game);
   if (live.dice != event.check.dice) {
     Stop(kReplayOutOfStep, "The dice differ from the record at " + Place() + ": the record has " +
                                DiceText(event.check.dice) + ", the replay " + DiceText(live.dice) +
