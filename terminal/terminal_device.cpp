@@ -219,8 +219,8 @@ void TerminalDevice::Suspend() {
   output_.Send(session_.GiveBack(display_.Rows()));
   StopNow();
   // Continued: the window may have changed meanwhile, and other programs drawn on it.
-  output_.Send(session_.Take(display_.Rows()));
   AfterResizeOrResume();
+  output_.Send(session_.Take(display_.Rows()));
 }
 
 void TerminalDevice::AfterResizeOrResume() {
