@@ -245,9 +245,9 @@ void TerminalDevice::Suspend() {
   output_.Send(session_.GiveBack(display_.Rows()));
   StopNow();
   // Continued: the window may have changed meanwhile, and other programs drawn on it.
+  AfterResizeOrResume();
   output_.Send(session_.Take(display_.Rows()));  // with the cursor visible
   ShowCursor(cursor_wanted_);
-  AfterResizeOrResume();
 }
 
 void TerminalDevice::AfterResizeOrResume() {

@@ -18,13 +18,13 @@ constexpr char32_t kRepaintCharacter = 12;
 constexpr char32_t kWheelUpCharacter = 25;
 constexpr char32_t kWheelDownCharacter = 5;
 
-KeyQueue Extended(std::uint8_t scan) {
+KeyCodes Extended(std::uint8_t scan) {
   return {kKeyExtended, scan};
 }
 
 struct NamedKey {
   const char* name;
-  KeyQueue keys;
+  KeyCodes keys;
 };
 
 // The terminfo names of the keys the game has codes for.
@@ -160,12 +160,12 @@ bool Defined(const std::vector<KeySequence>& table, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<KeyQueue> KeysOfTerminfoName(std::string_view name) {
+std::optional<KeyCodes> KeysOfTerminfoName(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
     if (name == key.name) return key.keys;
   }
   // Every other key string: a key the game has no code for (F11, Shift+Up, the keypad's 5 ...).
-  if (name.size() >= 2 && name[0] == 'k' && name != "km") return KeyQueue{};
+  if (name.size() >= 2 && name[0] == 'k' && name != "km") return KeyCodes{};
   return std::nullopt;
 }
 

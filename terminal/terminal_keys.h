@@ -24,16 +24,19 @@ namespace dalvo {
 // How long after ESC the rest of a key's sequence may come; ESCDELAY sets another.
 inline constexpr Clock::duration kEscapeDelay = std::chrono::milliseconds(25);
 
-// The bytes of a key's sequence and the game's codes for it: none for a key the game has no
-// code for (Shift+Up, F11, ...), which is then ignored as a whole.
+// The game's codes of one key: a character, or 0 and a scan code; none for a key the game
+// has no code for (Shift+Up, F11, ...), which is then ignored as a whole.
+using KeyCodes = std::vector<std::uint8_t>;
+
+// The bytes of a key's sequence and the game's codes for it.
 struct KeySequence {
   std::string bytes;
-  KeyQueue keys;
+  KeyCodes keys;
 };
 
 // The keys a terminal's key strings (from terminfo: "kcuu1", "khome", ...) stand for; an
 // empty queue for a key the game has no code for, nullopt for a name that is no key.
-std::optional<KeyQueue> KeysOfTerminfoName(std::string_view name);
+std::optional<KeyCodes> KeysOfTerminfoName(std::string_view name);
 
 // The table the decoder matches: `terminal_keys` (the terminal's own, from terminfo), then
 // the forms xterm, rxvt-unicode, VTE and the Linux console send where the terminal names none

@@ -11,7 +11,7 @@ namespace dalvo {
 namespace {
 
 void AddKey(const char* name, std::vector<KeySequence>& keys) {
-  const std::optional<KeyQueue> codes = KeysOfTerminfoName(name);
+  const std::optional<KeyCodes> codes = KeysOfTerminfoName(name);
   if (!codes) return;
   const char* bytes = tigetstr(name);
   if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1) || *bytes == '\0') return;

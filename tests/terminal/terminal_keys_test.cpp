@@ -174,9 +174,9 @@ TEST(TerminalKeysTest, TheTableTakesTheTerminalsOwnKeysThenTheUsualOnesThenTheKe
   EXPECT_EQ(Decoded(table, "\033Ow"), (KeyQueue{0, 71}));   // the keypad's 7 is Home
   EXPECT_EQ(Decoded(table, "\033[4~"), (KeyQueue{0, 79}));  // the usual End
   EXPECT_EQ(Decoded(table, "\177"), (KeyQueue{8}));
-  EXPECT_EQ(KeysOfTerminfoName("kcuu1"), (KeyQueue{0, 72}));
-  EXPECT_EQ(KeysOfTerminfoName("kf11"), KeyQueue{});
-  EXPECT_EQ(KeysOfTerminfoName("kUP5"), KeyQueue{});
+  EXPECT_EQ(KeysOfTerminfoName("kcuu1"), (KeyCodes{0, 72}));
+  EXPECT_EQ(KeysOfTerminfoName("kf11"), KeyCodes{});
+  EXPECT_EQ(KeysOfTerminfoName("kUP5"), KeyCodes{});
   EXPECT_EQ(KeysOfTerminfoName("km"), std::nullopt);  // the meta key flag, no key
   EXPECT_EQ(KeysOfTerminfoName("cup"), std::nullopt);
 }
