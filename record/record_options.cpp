@@ -1,11 +1,12 @@
 #include "record/record_options.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
-#include "record/state_directory.h"
+#include "console/state_directory.h"
 
 namespace dalvo {
 
@@ -59,8 +60,11 @@ std::unique_ptr<Recorder> MakeRecorder(const RecordOptions& options, RecordingPl
   if (!options.record.empty()) {
     plan.named_file = options.record;
   } else {
-    plan.directory = PlayerStateDirectory();
-    if (plan.directory.empty() || SameDirectory(plan.directory, score_directory)) return nullptr;
+    const StateDirectory state = OpenStateDirectory();
+    if (state.fd < 0) return nullptr;
+    close(state.fd);
+    plan.directory = state.path;
+    if (SameDirectory(plan.directory, score_directory)) return nullptr;
   }
   return std::make_unique<Recorder>(std::move(plan));
 }

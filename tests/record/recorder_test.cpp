@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "console/state_directory.h"
 #include "flow/program.h"
 #include "highscores/high_score_file.h"
 #include "record/record_options.h"
-#include "record/state_directory.h"
 #include "support/autoplayer.h"
 #include "support/files.h"
 #include "support/recorded_session.h"
@@ -50,7 +50,7 @@ struct DirectoryCase {
   std::string refusal;  // empty: the directory is taken
 };
 
-TEST(PlayerStateDirectory, IsMadePrivateAndRefusedWhereOthersCouldWriteOrOwnIt) {
+TEST(RecordDirectory, IsMadePrivateAndRefusedWhereOthersCouldWriteOrOwnIt) {
   const bool root = geteuid() == 0;
   const std::vector<DirectoryCase> cases = {
       {"made where missing, parents too", [](const fs::path&) {}, ""},
@@ -65,20 +65,20 @@ TEST(PlayerStateDirectory, IsMadePrivateAndRefusedWhereOthersCouldWriteOrOwnIt) 
          fs::create_directories(home / "state/triple-dalvo");
          chmod((home / "state/triple-dalvo").c_str(), 0777);
        },
-       "may be written by other users"},
+       "others may write it"},
       {"the group may write",
        [](const fs::path& home) {
          fs::create_directories(home / "state/triple-dalvo");
          chmod((home / "state/triple-dalvo").c_str(), 0770);
        },
-       "may be written by other users"},
+       "others may write it"},
       {"a link",
        [](const fs::path& home) {
          fs::create_directories(home / "elsewhere");
          fs::create_directories(home / "state");
          fs::create_directory_symlink(home / "elsewhere", home / "state/triple-dalvo");
        },
-       "is a link"},
+       "Not a directory"},
       {"a file",
        [](const fs::path& home) {
          fs::create_directories(home / "state");
@@ -92,16 +92,18 @@ TEST(PlayerStateDirectory, IsMadePrivateAndRefusedWhereOthersCouldWriteOrOwnIt) 
            FAIL() << "chown";
          }
        },
-       root ? "belongs to another user" : ""},
+       root ? "it belongs to user 65534" : ""},
   };
   for (const DirectoryCase& test_case : cases) {
     SCOPED_TRACE(test_case.name);
     const TestGame scratch;
     const fs::path home = scratch.directory();
-    ScopedVariable state("XDG_STATE_HOME", (home / "state").c_str());
+    ScopedVariable state_home("XDG_STATE_HOME", (home / "state").c_str());
     test_case.prepare(home);
-    std::string why;
-    const std::string directory = PlayerStateDirectory(&why);
+    const StateDirectory state = OpenStateDirectory();
+    if (state.fd >= 0) close(state.fd);
+    const std::string directory = state.fd >= 0 ? state.path : "";
+    const std::string& why = state.problem;
     if (test_case.refusal.empty()) {
       EXPECT_EQ(directory, (home / "state/triple-dalvo").string()) << why;
       struct stat status {};
@@ -114,12 +116,14 @@ TEST(PlayerStateDirectory, IsMadePrivateAndRefusedWhereOthersCouldWriteOrOwnIt) 
   }
 }
 
-TEST(PlayerStateDirectory, FallsBackToTheHomeDirectoryForARelativeOrMissingStateHome) {
+TEST(RecordDirectory, FallsBackToTheHomeDirectoryForARelativeOrMissingStateHome) {
   for (const char* state_home : {static_cast<const char*>(nullptr), "relative/state", ""}) {
     const TestGame scratch;
-    ScopedVariable state("XDG_STATE_HOME", state_home);
+    ScopedVariable state_variable("XDG_STATE_HOME", state_home);
     ScopedVariable home("HOME", scratch.directory().c_str());
-    EXPECT_EQ(PlayerStateDirectory(), scratch.directory() + "/.local/state/triple-dalvo");
+    const StateDirectory state = OpenStateDirectory();
+    if (state.fd >= 0) close(state.fd);
+    EXPECT_EQ(state.path, scratch.directory() + "/.local/state/triple-dalvo") << state.problem;
   }
 }
 
