@@ -38,7 +38,8 @@ void StartUp(Game& game, int word_count) {
   state.SortDiceOption = static_cast<Integer>(word_count);
   ResetGameState(state);
   LoadHighScores(game);  // creates the file from the cleared table when it is missing
-  game.random.Seed(SeedFromTimeOfDay(game.console.LocalTime()));
+  game.seed = game.fixed_seed.value_or(SeedFromTimeOfDay(game.console.LocalTime()));
+  game.random.Seed(game.seed);
   state.PlayerCount = 4;
   state.TurnNumber = 1;
   game.console.SetTotalsTeller(NoGameTotals);
