@@ -1,0 +1,7 @@
+#include "strategy/strategy_tables.h"
+
+namespace dalvo {
+
+StrategyTables::StrategyTables() = default;
+
+}  // namespace dalvo
