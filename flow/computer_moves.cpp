@@ -1,23 +1,51 @@
 #include "flow/computer_moves.h"
 
-#include "scorecard/scoring.h"
-
 namespace dalvo {
 
-// Stand-in until the engine's interface lands: keeps every die and takes the first cell
-// that accepts the roll.
-RerollMarks ComputerRerollChoice(Game& /*game*/, ComputerLevel /*level*/) {
-  return {};
+namespace {
+
+PlayLevel PlayLevelOf(ComputerLevel level) {
+  switch (level) {
+    case ComputerLevel::kEasy:
+      return PlayLevel::kEasy;
+    case ComputerLevel::kGood:
+      return PlayLevel::kGood;
+    case ComputerLevel::kBest:
+      return PlayLevel::kBest;
+  }
+  return PlayLevel::kBest;
 }
 
-int ComputerCellChoice(Game& game, ComputerLevel /*level*/) {
-  for (int cell = 1; cell <= kCells; ++cell) {
-    const CellOffer offer = OfferOfCell(game.state, cell);
-    if (offer.kind == CellOffer::Kind::kEnters || offer.kind == CellOffer::Kind::kAddsExtraFive) {
-      return cell;
+}  // namespace
+
+Strategy& EngineOf(Game& game) {
+  if (!game.strategy) game.strategy = std::make_shared<Strategy>();
+  return *game.strategy;
+}
+
+void PrepareForComputers(Game& game) {
+  for (int player = 1; player <= game.state.PlayerCount; ++player) {
+    const auto& level = game.computer_seat[player];
+    if (level && *level != ComputerLevel::kEasy) {
+      EngineOf(game).Prepare();  // the easy level needs no tables
+      return;
     }
   }
-  return 1;
+}
+
+RerollMarks ComputerRerollChoice(Game& game, ComputerLevel level) {
+  const GameState& state = game.state;
+  // Roll 1 has two re-rolls to come, this one included; roll 2 one.
+  const int throws_left = 3 - state.RollNumber;
+  const RerollChoice choice =
+      ChooseRerolls(EngineOf(game), state, state.CurrentPlayer, throws_left, PlayLevelOf(level));
+  RerollMarks marks;
+  for (int die = 1; die <= kDice; ++die) marks[die] = choice.reroll[die] ? 1 : 0;
+  return marks;
+}
+
+int ComputerCellChoice(Game& game, ComputerLevel level) {
+  return ChoosePlacement(EngineOf(game), game.state, game.state.CurrentPlayer, PlayLevelOf(level));
 }
 
 }  // namespace dalvo

@@ -4,8 +4,14 @@
 
 #include "dice/reroll.h"
 #include "state/game.h"
+#include "strategy/strategy.h"
 
 namespace dalvo {
+
+// The game's engine, made on first use.
+Strategy& EngineOf(Game& game);
+// Starts the engine's tables in the background when a computer of this game will need them.
+void PrepareForComputers(Game& game);
 
 // The dice the current player, a computer of `level`, throws again after roll RollNumber.
 RerollMarks ComputerRerollChoice(Game& game, ComputerLevel level);

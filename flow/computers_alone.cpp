@@ -12,12 +12,14 @@
 namespace dalvo {
 
 std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, std::uint32_t seed,
-                                    const std::string& score_path) {
+                                    const std::string& score_path,
+                                    std::shared_ptr<Strategy> strategy) {
   ScriptedDevice device;
   device.WaitWithoutLimit();  // nobody types while the computers play
   Console console(device);
   Game game(console);
   game.high_score_path = score_path;
+  game.strategy = std::move(strategy);
   ApplyProgramOptions(
       ProgramOptions{.computers = levels, .seed = seed, .computer_pace_milliseconds = 0}, game);
   device.Type("20");  // the title's key plays, and no person joins

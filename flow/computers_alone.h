@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "state/computer_level.h"
+#include "strategy/strategy.h"
 
 namespace dalvo {
 
 // The final scores of the computers, in the order of `levels` (one to three). The
 // high-score file is read and written at `score_path` as in any game; no computer enters it.
+// Games that share `strategy` build its tables once.
 std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, std::uint32_t seed,
-                                    const std::string& score_path);
+                                    const std::string& score_path,
+                                    std::shared_ptr<Strategy> strategy = nullptr);
 
 }  // namespace dalvo

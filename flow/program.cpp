@@ -4,6 +4,7 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "flow/computer_moves.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
 #include "flow/turn_speech.h"
@@ -86,6 +87,7 @@ int RunProgram(Game& game, int word_count) {
     MainMenu(game);
     if (state.QuitRequested) return 0;
     EnterPlayers(game);
+    PrepareForComputers(game);  // in the background, while the first screens are drawn
     console.SetBackground(kBlack);
     console.ClearScreen();
     console.SetForeground(kYellow);

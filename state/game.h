@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "state/random.h"
 
 namespace dalvo {
+
+class Strategy;  // the engine of the computer players and the coach, strategy/strategy.h
 
 inline constexpr const char* kHighScoreFileName = "3dviscor.dat";
 
@@ -47,6 +50,9 @@ struct Game {
   std::optional<std::uint32_t> fixed_seed;
   // The seed the dice of this run were drawn from, given or taken from the clock.
   std::uint32_t seed = 0;
+  // The engine the computers and the coach ask, made by the flow when first needed and shared
+  // by the games that follow (its tables are built once).
+  std::shared_ptr<Strategy> strategy;
   // Answers the coach key on the screens that pass it on; none: the key does nothing.
   std::function<void(Game&, const CoachRequest&)> coach;
 };

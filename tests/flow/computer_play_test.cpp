@@ -3,6 +3,7 @@
 // that the seed repeats, what the spoken mode says, and the top twenty kept for people.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "console/colours.h"
@@ -38,6 +39,30 @@ int HighlightedCell(const Screen& screen) {
     if (screen.At(column, row).background == kLightGrey) return cell;
   }
   return 0;
+}
+
+// Dice 1-5 whose frame is drawn black: marked to be thrown again.
+std::set<int> MarkedDice(const Screen& screen) {
+  std::set<int> marked;
+  for (int die = 1; die <= kDice; ++die) {
+    if (screen.At(6 * die - 5, 8).foreground == kBlack) marked.insert(die);
+  }
+  return marked;
+}
+
+// Dice 1-5 drawn as empty boxes, waiting for their throw.
+std::set<int> BlankDiceShown(const Screen& screen) {
+  std::set<int> blank;
+  for (int die = 1; die <= kDice; ++die) {
+    bool empty = true;
+    for (int row = 9; row <= 11; ++row) {
+      for (int column = 6 * die - 4; column <= 6 * die - 2; ++column) {
+        empty = empty && screen.At(column, row).character == ' ';
+      }
+    }
+    if (empty) blank.insert(die);
+  }
+  return blank;
 }
 
 TEST(ComputerSeats, TheCountQuestionAsksForPeopleBesideTheComputers) {
@@ -147,6 +172,7 @@ TEST(ComputerTurn, EveryStepIsShownForThePaceAndTheHighlightWalksToTheChosenCell
   struct Shown {
     int cell;
     milliseconds at;
+    bool wildcard;
   };
   std::vector<std::vector<Shown>> walks;
   std::vector<milliseconds> turn_starts, first_clicks;
@@ -165,8 +191,10 @@ TEST(ComputerTurn, EveryStepIsShownForThePaceAndTheHighlightWalksToTheChosenCell
     }
     const int cell = HighlightedCell(screen);
     if (cell == 0 || walks.empty()) return;
-    if (walks.back().empty() || walks.back().back().cell != cell)
-      walks.back().push_back({cell, now});
+    const bool wildcard = RowText(screen, 16, 1, 23) == "Arrow to place wildcard";
+    if (walks.back().empty() || walks.back().back().cell != cell) {
+      walks.back().push_back({cell, now, wildcard});
+    }
   });
   ASSERT_TRUE(watched.Play()) << ScreenDump(watched.t.device.LastShown());
   ASSERT_EQ(walks.size(), 39u);
@@ -177,6 +205,8 @@ TEST(ComputerTurn, EveryStepIsShownForThePaceAndTheHighlightWalksToTheChosenCell
     ASSERT_FALSE(walk.empty());
     EXPECT_EQ(walk.front().cell, 1);
     for (std::size_t step = 1; step < walk.size(); ++step) {
+      // A wildcard is placed in a pass of its own, from cell 1 again.
+      if (walk[step].cell == 1 && walk[step].wildcard && !walk[step - 1].wildcard) continue;
       EXPECT_EQ(HighlightWalk(walk[step - 1].cell, walk[step].cell).size(), 1u);
       EXPECT_GE(walk[step].at - walk[step - 1].at, milliseconds(500));
     }
@@ -186,6 +216,52 @@ TEST(ComputerTurn, EveryStepIsShownForThePaceAndTheHighlightWalksToTheChosenCell
   for (std::size_t turn = 0; turn < turn_starts.size(); ++turn) {
     EXPECT_GE(first_clicks[turn] - turn_starts[turn], milliseconds(500)) << turn + 1;
   }
+}
+
+TEST(ComputerTurn, TheDiceItThrowsAgainAreMarkedOneByOneBeforeTheyRoll) {
+  WatchedGame watched(500);
+  int rerolls = 0, marked_dice = 0;
+  bool selecting = false;
+  std::set<int> marked;
+  std::string roll;
+  milliseconds last_change{0};
+  watched.t.device.WhenShown([&](const Screen& screen) {
+    const milliseconds now = watched.t.device.Elapsed();
+    const bool labels = RowText(screen, 12, 3, 1) == "1" && RowText(screen, 12, 27, 1) == "5";
+    // Dice all kept show no screen between two selections, but the roll number moves on.
+    if (labels && selecting && RowText(screen, 12, 32, 1) != roll) {
+      EXPECT_TRUE(marked.empty());
+      selecting = false;
+      ++rerolls;
+    }
+    if (labels) roll = RowText(screen, 12, 32, 1);
+    if (labels && !selecting) {
+      selecting = true;
+      marked.clear();
+      last_change = now;
+      EXPECT_EQ(RowText(screen, 16, 6, 22), "Select Dice to re-roll");
+      EXPECT_TRUE(MarkedDice(screen).empty());
+    } else if (labels) {
+      const std::set<int> now_marked = MarkedDice(screen);
+      if (now_marked == marked) return;
+      // One more die each step, after a step's pause.
+      EXPECT_EQ(now_marked.size(), marked.size() + 1);
+      EXPECT_TRUE(
+          std::includes(now_marked.begin(), now_marked.end(), marked.begin(), marked.end()));
+      EXPECT_GE(now - last_change, milliseconds(500));
+      marked = now_marked;
+      last_change = now;
+    } else if (selecting) {
+      selecting = false;
+      ++rerolls;
+      marked_dice += static_cast<int>(marked.size());
+      EXPECT_EQ(BlankDiceShown(screen), marked) << ScreenDump(screen);  // just those are thrown
+      EXPECT_GE(now - last_change, milliseconds(500));
+    }
+  });
+  ASSERT_TRUE(watched.Play());
+  EXPECT_EQ(rerolls, 2 * 39);
+  EXPECT_GT(marked_dice, 39);  // it does throw dice again
 }
 
 TEST(ComputerTurn, PaceAndHurryingNeverChangeTheDice) {
