@@ -4,6 +4,7 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "flow/coach.h"
 #include "flow/computer_moves.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
@@ -44,6 +45,7 @@ void StartUp(Game& game, int word_count) {
   state.PlayerCount = 4;
   state.TurnNumber = 1;
   game.console.SetTotalsTeller(NoGameTotals);
+  game.coach = AnswerCoach;
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();

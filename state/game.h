@@ -55,6 +55,7 @@ struct Game {
   std::shared_ptr<Strategy> strategy;
   // Answers the coach key on the screens that pass it on; none: the key does nothing.
   std::function<void(Game&, const CoachRequest&)> coach;
+  bool coach_shown = false;  // the advice stands under the dice
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.
