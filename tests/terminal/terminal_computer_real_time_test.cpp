@@ -3,12 +3,15 @@
 // asks the coach; and in the spoken mode the fake speech server hears every computer move
 // and the coach's advice.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <memory>
 #include <regex>
 
 #include "flow/computers_alone.h"
+#include "support/child_process.h"
 #include "support/fake_speech_server.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
@@ -26,6 +29,45 @@ std::string GrandTotalShown(const PaneGrid& grid) {
 
 bool EndMessageShown(const PaneGrid& grid) {
   return GridText(grid, 6, 1, 80).find("Press any key to continue.") != std::string::npos;
+}
+
+// A value the game does not take ends it with one line and the usage status before the
+// terminal or the score file is touched (no terminal here at all); --help names the options.
+TEST(TerminalComputerTest, BadOptionValuesAreToldBeforeTheTerminalAndHelpNamesTheOptions) {
+  std::string directory = (std::filesystem::temp_directory_path() / "dalvo-options-XXXXXX");
+  ASSERT_NE(mkdtemp(directory.data()), nullptr);
+  auto run = [&](const std::string& words) {
+    return RunToEnd({"sh", "-c",
+                     "cd " + ShellQuote(directory) + " && exec " + ShellQuote(GameBinary()) + " " +
+                         words + " </dev/null"});
+  };
+  const struct {
+    std::string words;
+    std::string message;
+  } cases[] = {
+      {"--computer hard", "triple-dalvo: --computer takes easy, good or best, not \"hard\"\n"},
+      {"sort --seed", "triple-dalvo: --seed needs a value (see --help)\n"},
+      {"--computer-pace=-5 --speech",
+       "triple-dalvo: --computer-pace takes milliseconds from 0 to 60000, not \"-5\"\n"},
+      {"--computer easy --computer easy --computer easy --computer best",
+       "triple-dalvo: --computer at most three times: four players at most, one seat for a "
+       "person\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const ChildResult result = run(c.words);
+    EXPECT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 2) << result.status;
+    EXPECT_EQ(result.errors, c.message);
+    EXPECT_EQ(result.output, "");
+  }
+  const ChildResult help = run("--help");
+  for (const char* part : {"[--computer LEVEL]... [--seed N] [--computer-pace MS]",
+                           "--computer LEVEL adds a computer player", "--seed N (0 to 4294967295)",
+                           "  ?           the coach"}) {
+    EXPECT_NE(help.output.find(part), std::string::npos) << part << " in\n" << help.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(directory)) << "the score file was made";
+  std::filesystem::remove_all(directory);
 }
 
 TEST(TerminalComputerTest, AComputerAloneEndsWithTheScoreTheScriptedGameGives) {
