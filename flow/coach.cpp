@@ -12,8 +12,6 @@ namespace dalvo {
 
 namespace {
 
-constexpr int kCoachWaitMilliseconds = 50;
-
 // "215.3".
 std::string Expected(double points) {
   char text[32];
@@ -66,10 +64,10 @@ void DrawRows(Game& game, const std::string (&rows)[kCoachRows], bool notice) {
 void AwaitTables(Game& game) {
   Strategy& engine = EngineOf(game);
   if (engine.Ready()) return;
-  engine.Prepare();
   const std::string rows[kCoachRows] = {"Coach: working out the odds...", "", ""};
   DrawRows(game, rows, false);
-  while (!engine.Ready()) game.console.Delay(kCoachWaitMilliseconds);
+  game.console.Delay(0);  // shows the screen
+  engine.Tables();        // blocks until the build, about a second, is done
 }
 
 }  // namespace
