@@ -294,9 +294,11 @@ TEST(ComputersAlone, TheSeedRepeatsTheGameAndNoComputerEntersTheTable) {
   std::set<std::vector<int>> games;
   for (const std::uint32_t seed : {1u, 2u, 3u}) {
     const std::vector<int> scores =
-        PlayComputersAlone({L::kEasy, L::kBest}, seed, t.game.high_score_path);
+        PlayComputersAlone({L::kEasy, L::kBest}, seed, t.game.high_score_path, t.game.strategy);
     ASSERT_EQ(scores.size(), 2u);
-    EXPECT_EQ(PlayComputersAlone({L::kEasy, L::kBest}, seed, t.game.high_score_path), scores);
+    EXPECT_EQ(
+        PlayComputersAlone({L::kEasy, L::kBest}, seed, t.game.high_score_path, t.game.strategy),
+        scores);
     games.insert(scores);
   }
   EXPECT_EQ(games.size(), 3u);

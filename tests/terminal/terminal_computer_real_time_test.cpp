@@ -80,6 +80,7 @@ TEST(TerminalComputerTest, AComputerAloneEndsWithTheScoreTheScriptedGameGives) {
       {"best", ComputerLevel::kBest, 2},
       {"good", ComputerLevel::kGood, 3},
   };
+  const auto engine = std::make_shared<Strategy>();
   std::vector<std::unique_ptr<TmuxPane>> panes;
   for (const auto& game : games) {
     panes.push_back(std::make_unique<TmuxPane>(Wrapped(QuickGameCommand(
@@ -100,9 +101,9 @@ TEST(TerminalComputerTest, AComputerAloneEndsWithTheScoreTheScriptedGameGives) {
     TmuxPane& pane = *panes[index];
     SCOPED_TRACE(games[index].level);
     ASSERT_TRUE(pane.Await(EndMessageShown, kWholeGameWait)) << pane.Dump();
-    const std::vector<int> scripted =
-        PlayComputersAlone({games[index].computer}, games[index].seed,
-                           (std::filesystem::path(pane.directory()) / "scripted.dat").string());
+    const std::vector<int> scripted = PlayComputersAlone(
+        {games[index].computer}, games[index].seed,
+        (std::filesystem::path(pane.directory()) / "scripted.dat").string(), engine);
     EXPECT_EQ(GrandTotalShown(pane.last()), std::to_string(scripted.at(0))) << pane.Dump();
     EXPECT_EQ(GridText(pane.last(), 6, 1, 17),
               "Computer 1 (" + std::string(games[index].level) + ")");
