@@ -218,7 +218,7 @@ TEST(TerminalComputerTest, TheSpeechServerHearsTheCoachAndEveryComputerMove) {
   for (const char* move :
        {"Computer 1 (best), turn 1 of 39.", "Roll 1: ", "Computer 1 (best) ",
         "Roll 3: ", "Computer 1 (best) places the ", "Ann, turn 2 of 39, roll 1."}) {
-    ASSERT_TRUE(server.AwaitSpoken(move, kStepWait * 2)) << move << pane.Dump();
+    ASSERT_TRUE(server.AwaitSpoken(move, kStepWait * 2)) << move << Heard(server) << pane.Dump();
   }
   const std::string heard = Heard(server);
   EXPECT_TRUE(std::regex_search(heard, std::regex("Computer 1 \\(best\\) (keeps|throws all)")))
