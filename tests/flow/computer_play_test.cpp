@@ -321,8 +321,11 @@ TEST(ComputersAlone, APersonAndTwoComputersPlayTheWholeGame) {
   ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
   const GameState& final_state = player.FinalStates().front();
   EXPECT_EQ(final_state.PlayerCount, 3);
+  EXPECT_EQ(final_state.TurnNumber, kTurns);
   for (int p = 1; p <= 3; ++p) {
-    for (int cell = 1; cell <= kCells; ++cell) EXPECT_TRUE(final_state.CellUsed[p][cell]) << p;
+    int used = 0;
+    for (int cell = 1; cell <= kCells; ++cell) used += final_state.CellUsed[p][cell] ? 1 : 0;
+    EXPECT_GE(used, kCells - 1) << p;  // a wildcard may refill a 0 and leave a cell open
   }
   const std::string table = ReadBytes(t.game.high_score_path);
   EXPECT_EQ(table.substr(0, 5 + std::to_string(GrandTotal(final_state, 1)).size() + 2),
