@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "flow/program.h"
+#include "flow/program_options.h"
 #include "state/game.h"
 #ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: triple-dalvo [--speech] [WORD...]\n"
+    "       triple-dalvo [--computer LEVEL]... [--seed N] [--computer-pace MS] ...\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
     "keyboard: every player fills a score card of three columns, scored once,\n"
@@ -22,10 +25,20 @@ constexpr const char* kUsage =
     "terminal of 80 x 24 or more.\n"
     "\n"
     "Any word on the command line starts the game with the dice sorted after every\n"
-    "throw; only --help or --version alone print this or the version instead.\n"
+    "throw, but for the options named here; only --help or --version alone print\n"
+    "this or the version instead.\n"
     "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen through\n"
     "speech-dispatcher and keeps the terminal's cursor on the item in focus, for\n"
     "playing by ear.\n"
+    "\n"
+    "--computer LEVEL adds a computer player, up to three times; LEVEL is easy,\n"
+    "good or best, the strongest. The game then asks how many people play besides\n"
+    "them; with none the computers play alone, to be watched. --computer-pace MS\n"
+    "is the pause of each computer step in milliseconds (600, in the spoken mode\n"
+    "2000; 0: as fast as the screen shows); any key hurries a computer's turn and\n"
+    "ESC leaves the game. --seed N (0 to 4294967295) fixes the dice, which the\n"
+    "clock seeds otherwise. A computer's score, a score the coach helped and the\n"
+    "scores of a game with known dice do not enter the top twenty.\n"
     "\n"
     "Keys:\n"
     "  0-4         choose from the main menu\n"
@@ -33,6 +46,8 @@ constexpr const char* kUsage =
     "  1-5         mark a die to throw again, or unmark it\n"
     "  ENTER       throw the marked dice again; place the roll\n"
     "  arrow keys  move the highlight over the score card\n"
+    "  ?           the coach, while choosing dice or a cell: the best choice, and\n"
+    "              the final score it and your choice can expect\n"
     "  ESC         leave the game for the main menu while choosing dice\n"
     "  Ctrl-L      draw the screen again\n"
     "  Ctrl-C      end the program at once\n"
@@ -51,32 +66,25 @@ int Answer(const char* text) {
   return 0;
 }
 
-constexpr std::string_view kSpeechOption = "--speech";
-
-bool SpeechAskedFor(int argc, char** argv) {
-  for (int index = 1; index < argc; ++index) {
-    if (argv[index] == kSpeechOption) return true;
-  }
+bool SpeechAskedFor(const dalvo::ProgramOptions& options) {
   const char* variable = std::getenv("DALVO_SPEECH");
-  return variable != nullptr && std::string_view(variable) == "1";
-}
-
-// The words that sort the dice: every word but --speech.
-int SortingWords(int argc, char** argv) {
-  int words = 0;
-  for (int index = 1; index < argc; ++index) words += argv[index] != kSpeechOption ? 1 : 0;
-  return words;
+  return options.speech || (variable != nullptr && std::string_view(variable) == "1");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before the terminal is touched or the score file read.
-  if (argc == 2 && std::string_view(argv[1]) == "--help") return Answer(kUsage);
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    return Answer("triple-dalvo " DALVO_VERSION "\n");
+  const dalvo::ParsedOptions parsed =
+      dalvo::ParseProgramOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "triple-dalvo: %s\n", parsed.error.c_str());
+    return dalvo::kUsageStatus;
   }
-  auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(argc, argv));
+  const dalvo::ProgramOptions& options = parsed.options;
+  if (options.help) return Answer(kUsage);
+  if (options.version) return Answer("triple-dalvo " DALVO_VERSION "\n");
+  auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(options));
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
 #endif
   dalvo::Console console(*device);
   dalvo::Game game(console);
-  const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
+  dalvo::ApplyProgramOptions(options, game);
+  const int status = dalvo::RunProgram(game, options.sorting_words);
   device->Exit(status, {});
 }

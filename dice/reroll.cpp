@@ -23,10 +23,16 @@ void DrawLabels(Game& game) {
   }
 }
 
+void AskCoach(Game& game, CoachRequest::Moment moment, const RerollMarks& marks) {
+  if (game.coach) game.coach(game, CoachRequest{.moment = moment, .marks = marks});
+}
+
 // Marks the dice with digits 1-5 until ENTER (true) or ESC (false).
-bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
+bool SelectDice(Game& game, RerollMarks& marks) {
   for (;;) {
     const std::uint8_t key = game.console.ReadKey();
+    if (key == kKeyCoach) AskCoach(game, CoachRequest::Moment::kReroll, marks);
+    if (key == kKeyEscape || key == kKeyEnter) AskCoach(game, CoachRequest::Moment::kClosed, marks);
     if (key >= '1' && key <= '5') {
       const int die = key - '0';
       marks[die] = marks[die] == 1 ? 0 : 1;
@@ -44,7 +50,7 @@ bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
 
 }  // namespace
 
-void RerollDice(Game& game) {
+void ShowRerollSelection(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
   DrawLabels(game);
@@ -53,16 +59,24 @@ void RerollDice(Game& game) {
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
   console.Focus(kRerollPromptColumn, PromptRow(state));
-  SayRerollPrompt(game);
+}
 
-  OneBased<Integer, kDice> marks;
+void RerollDice(Game& game) {
+  ShowRerollSelection(game);
+  SayRerollPrompt(game);
+  RerollMarks marks;
   if (!SelectDice(game, marks)) {
     // The game is abandoned: the labels, the prompt and any black frames stay as they are.
-    state.AbortToMenu = true;
-    console.Say("Game abandoned.");
+    game.state.AbortToMenu = true;
+    game.console.Say("Game abandoned.");
     return;
   }
+  ThrowMarkedDice(game, marks);
+}
 
+void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
+  GameState& state = game.state;
+  Console& console = game.console;
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] == 1) state.Die(die) = 0;
   }

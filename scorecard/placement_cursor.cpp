@@ -54,9 +54,13 @@ void FocusCursorCell(Game& game) {
   game.console.Focus(field.column, field.row);
 }
 
+void AskCoachAboutCell(Game& game, CoachRequest::Moment moment) {
+  if (game.coach) game.coach(game, CoachRequest{.moment = moment, .cell = game.state.CursorCell});
+}
+
 }  // namespace
 
-void ChooseCell(Game& game) {
+void StartCellChoice(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
   console.PlaceCursor(kPlacementPromptColumn, PromptRow(state));
@@ -68,22 +72,38 @@ void ChooseCell(Game& game) {
   state.CursorRow = static_cast<Integer>(CardFirstCellRow(state.BaseRow));
   DrawCell(game, state.CursorCell);
   FocusCursorCell(game);
+}
+
+void MoveHighlight(Game& game, std::uint8_t scan) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  console.SetColours(kYellow, kBlack);
+  DrawCell(game, state.CursorCell);
+  console.SetBackground(kLightGrey);
+  // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
+  if (!IsArrow(scan)) return;
+  state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
+  DrawCell(game, state.CursorCell);
+  FocusCursorCell(game);
+}
+
+void ChooseCell(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  StartCellChoice(game);
   SayPlacementStart(game);
   for (;;) {
     console.SetColours(kBlack, kLightGrey);
     const std::uint8_t key = console.ReadKey();
-    if (key == kKeyEnter) return;
+    if (key == kKeyCoach) AskCoachAboutCell(game, CoachRequest::Moment::kPlacement);
+    if (key == kKeyEnter) {
+      AskCoachAboutCell(game, CoachRequest::Moment::kClosed);
+      return;
+    }
     if (key != kKeyExtended) continue;
     const std::uint8_t scan = console.ReadKey();
-    console.SetColours(kYellow, kBlack);
-    DrawCell(game, state.CursorCell);
-    console.SetBackground(kLightGrey);
-    // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
-    if (!IsArrow(scan)) continue;
-    state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
-    DrawCell(game, state.CursorCell);
-    FocusCursorCell(game);
-    if (console.Speaking()) console.Say(DescribeCursorCell(state));
+    MoveHighlight(game, scan);
+    if (IsArrow(scan) && console.Speaking()) console.Say(DescribeCursorCell(state));
   }
 }
 
