@@ -29,7 +29,9 @@ std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, st
     // The game waits at "Press any key to continue." with the final cards in the state.
   }
   const GameState& state = game.state;
-  if (state.TurnNumber != kTurns || !state.CellUsed[state.PlayerCount][kCells]) {
+  // A finished card may keep an open cell: a wildcard that replaces a 0 fills none.
+  if (state.TurnNumber != kTurns || state.AbortToMenu || state.CurrentPlayer != state.PlayerCount ||
+      state.WildcardPending) {
     throw std::runtime_error("the computers' game stopped before its end");
   }
   std::vector<int> scores;
