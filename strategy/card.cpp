@@ -79,6 +79,30 @@ int ColumnTotalOf(const Card& card, int column) {
   return all + (EarnsTopBonus(top) ? kTopBonus : 0);
 }
 
+int ColumnCellsOf(const Card& card, int column) {
+  int all = 0;
+  for (int row = Ones; row <= Chance; ++row) all += card.held[CellIndex(column, row)];
+  return all;
+}
+
+ColumnState ColumnStateOf(const Card& card, int column) {
+  ColumnState state;
+  for (int row = Ones; row <= Sixes; ++row) {
+    const int cell = CellIndex(column, row);
+    if (!card.used[cell]) continue;
+    state.top_mask |= 1 << (row - 1);
+    state.top_total += card.held[cell];
+  }
+  for (int row = ThreeOfAKind; row <= Chance; ++row) {
+    const int cell = CellIndex(column, row);
+    state.lower[static_cast<std::size_t>(row - kFirstLowerRow)] = !card.used[cell]      ? kOpen
+                                                                  : card.held[cell] > 0 ? kScored
+                                                                                        : kZero;
+  }
+  Canonicalize(ColumnRules::kThisGame, state.lower);
+  return state;
+}
+
 int CardTotal(const Card& card) {
   int total = 0;
   for (int column = 1; column <= kColumns; ++column) total += column * ColumnTotalOf(card, column);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "strategy/column_table.h"
 
 namespace dalvo::strategy {
 
@@ -36,5 +37,10 @@ Card Placed(const Card& card, const Faces& faces, bool wildcard_pending,
 int CardTotal(const Card& card);
 // Column c's cells and bonus, before the multiplier.
 int ColumnTotalOf(const Card& card, int column);
+// The sum of column c's cells, the bonus apart.
+int ColumnCellsOf(const Card& card, int column);
+
+// Column c as the one-column tables know it (short of no turns).
+ColumnState ColumnStateOf(const Card& card, int column);
 
 }  // namespace dalvo::strategy

@@ -1,12 +1,22 @@
-// What a Strategy builds in the background: the one-column tables the strong levels value
-// the future with.
+// What a Strategy builds in the background: the exact one-column values of this game that
+// the strong levels value the future with.
 #pragma once
+
+#include "strategy/column_table.h"
 
 namespace dalvo {
 
 class StrategyTables {
  public:
   StrategyTables();
+  const strategy::ColumnTable<float>& column() const { return column_; }
+  // The column's value in `state`, `short_turns` turns short of its open cells; where the
+  // table holds no such state (a column short of more turns than its own wildcards could
+  // make it), its value with no turn short, scaled down to the turns it has.
+  double ColumnValue(strategy::ColumnState state, int short_turns) const;
+
+ private:
+  strategy::ColumnTable<float> column_;
 };
 
 }  // namespace dalvo

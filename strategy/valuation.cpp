@@ -1,18 +1,72 @@
 #include "strategy/valuation.h"
 
+#include <algorithm>
+
 namespace dalvo::strategy {
 
-Valuation::Valuation(const StrategyTables* tables, PlayLevel level, int turns_left)
-    : tables_(tables), level_(level), turns_left_(turns_left) {}
+namespace {
 
-double Valuation::ColumnWorth(const Card& card, int column) const {
-  return column * ColumnTotalOf(card, column);
+// The best level counts a column's expected future at this share of its one-column value.
+// The one-column values assume each column gets its own dice; with three columns a roll can
+// go where it is worth the most, so keeping a column's options open is worth less than one
+// column alone makes it. Measured over seeded games: 0.8 to 0.9 play alike, some 35 points
+// a game above the plain sum, which is the good level; 0.7 and 1.1 are already weaker.
+constexpr double kBestFutureShare = 0.85;
+
+int OpenCells(const Card& card) {
+  int open = 0;
+  for (const bool used : card.used) open += used ? 0 : 1;
+  return open;
+}
+
+}  // namespace
+
+Valuation::Valuation(const StrategyTables* tables, PlayLevel level, int turns_left)
+    : tables_(tables),
+      level_(tables == nullptr ? PlayLevel::kEasy : level),
+      turns_left_(turns_left) {}
+
+int Valuation::Surplus(const Card& card) const {
+  return std::clamp(OpenCells(card) - turns_left_, 0, kMostSurplus);
+}
+
+void Valuation::ColumnWorths(const Card& card, int column, int surplus, ShortWorths& worths) const {
+  if (level_ == PlayLevel::kEasy) {
+    worths.fill(column * ColumnTotalOf(card, column));
+    return;
+  }
+  const ColumnState state = ColumnStateOf(card, column);
+  const double cells = ColumnCellsOf(card, column);
+  const double share = level_ == PlayLevel::kBest ? kBestFutureShare : 1.0;
+  for (int short_turns = 0; short_turns <= surplus; ++short_turns) {
+    worths[static_cast<std::size_t>(short_turns)] =
+        column * (cells + share * tables_->ColumnValue(state, short_turns));
+  }
+}
+
+double Valuation::Combine(const OneBased<const ShortWorths*, kColumns>& columns, int surplus) {
+  if (surplus == 0) return (*columns[1])[0] + (*columns[2])[0] + (*columns[3])[0];
+  double best = -1e300;
+  for (int first = 0; first <= surplus; ++first) {
+    for (int second = 0; first + second <= surplus; ++second) {
+      const int third = surplus - first - second;
+      best = std::max(best, (*columns[1])[static_cast<std::size_t>(first)] +
+                                (*columns[2])[static_cast<std::size_t>(second)] +
+                                (*columns[3])[static_cast<std::size_t>(third)]);
+    }
+  }
+  return best;
 }
 
 double Valuation::Worth(const Card& card) const {
-  double worth = 0;
-  for (int column = 1; column <= kColumns; ++column) worth += ColumnWorth(card, column);
-  return worth;
+  const int surplus = Surplus(card);
+  OneBased<ShortWorths, kColumns> worths;
+  OneBased<const ShortWorths*, kColumns> columns;
+  for (int column = 1; column <= kColumns; ++column) {
+    ColumnWorths(card, column, surplus, worths[column]);
+    columns[column] = &worths[column];
+  }
+  return Combine(columns, surplus);
 }
 
 }  // namespace dalvo::strategy

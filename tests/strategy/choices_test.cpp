@@ -124,5 +124,73 @@ TEST(StrategyChoices, EasyKeepsWhatAlreadyScoresAndChasesTheRest) {
   EXPECT_EQ(ChooseRerolls(strategy, state, 1, 1, PlayLevel::kEasy), odd_die);
 }
 
+TEST(StrategyChoices, TheTablesAreBuiltOnlyWhenAStrongLevelAsks) {
+  Strategy strategy;
+  GameState state;
+  state.TurnNumber = 1;
+  SetDice(state, 1, {1, 2, 3, 4, 6});
+  ChooseRerolls(strategy, state, 1, 2, PlayLevel::kEasy);
+  ChoosePlacement(strategy, state, 1, PlayLevel::kEasy);
+  EXPECT_FALSE(strategy.Ready());
+  ChooseRerolls(strategy, state, 1, 2, PlayLevel::kGood);  // waits for the tables
+  EXPECT_TRUE(strategy.Ready());
+}
+
+TEST(StrategyChoices, StrongerLevelsScoreMoreOverTheSameSeeds) {
+  Strategy strategy;
+  int easy = 0;
+  int good = 0;
+  int best = 0;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    easy += PlaySolitaire(strategy, PlayLevel::kEasy, seed);
+    good += PlaySolitaire(strategy, PlayLevel::kGood, seed);
+    best += PlaySolitaire(strategy, PlayLevel::kBest, seed);
+  }
+  // Over many games good leads easy by some 240 points a game, best good by some 35.
+  EXPECT_GT(good, easy);
+  EXPECT_GT(best, easy);
+}
+
+// The coach agrees with the best level and never rates a choice above its own.
+TEST(StrategyChoices, TheCoachRatesEveryChoiceAtMostAsHighAsItsOwn) {
+  Strategy strategy;
+  GameState state;
+  state.TurnNumber = 5;
+  SetCell(state, 1, 1, Sixes, 24);
+  SetCell(state, 1, 3, FiveOfAKind, 50);
+  SetCell(state, 1, 2, LargeStraight, 0);
+  SetDice(state, 1, {6, 3, 6, 2, 6});
+  for (int throws_left = 1; throws_left <= 2; ++throws_left) {
+    const RerollChoice best = ChooseRerolls(strategy, state, 1, throws_left, PlayLevel::kBest);
+    for (unsigned mask = 0; mask < 32; ++mask) {
+      RerollChoice chosen;
+      for (int die = 1; die <= kDice; ++die) chosen.reroll[die] = (mask >> (die - 1) & 1U) != 0;
+      const RerollAdvice advice = AdviseRerolls(strategy, state, 1, throws_left, chosen);
+      EXPECT_EQ(advice.best, best);
+      EXPECT_LE(advice.chosen_expected, advice.best_expected + 1e-9) << mask;
+      if (chosen == best) {
+        EXPECT_DOUBLE_EQ(advice.chosen_expected, advice.best_expected);
+      }
+    }
+  }
+  // Five 4s, after the column-3 five of a kind already holds 50: the extra five's wildcard.
+  SetDice(state, 1, {4, 4, 4, 4, 4});
+  const int best_cell = ChoosePlacement(strategy, state, 1, PlayLevel::kBest);
+  EXPECT_EQ(best_cell, CellIndex(3, FiveOfAKind));
+  for (int cell = 1; cell <= kCells; ++cell) {
+    const PlacementAdvice advice = AdvisePlacement(strategy, state, 1, cell);
+    EXPECT_EQ(advice.best_cell, best_cell);
+    EXPECT_EQ(advice.chosen_accepted, !state.CellUsed[1][cell] || cell == best_cell) << cell;
+    if (advice.chosen_accepted) {
+      EXPECT_LE(advice.chosen_expected, advice.best_expected + 1e-9) << cell;
+    }
+  }
+  // The wildcard it raises goes where it is worth most: the used large straight's 0 is
+  // replaced by 40, twice over, and no open cell is spent.
+  state.ScoreGrid[1][CellIndex(3, FiveOfAKind)] = 150;
+  state.WildcardPending = true;
+  EXPECT_EQ(ChoosePlacement(strategy, state, 1, PlayLevel::kBest), CellIndex(2, LargeStraight));
+}
+
 }  // namespace
 }  // namespace dalvo::testing
