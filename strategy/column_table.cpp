@@ -190,7 +190,8 @@ int TurnsLeft(const ColumnState& state) {
 }
 
 template <typename Real>
-ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
+ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns,
+                               const std::atomic<bool>* stop)
     : scores_(rules), max_short_turns_(max_short_turns) {
   lower_index_.assign(kLowerCodes, -1);
   for (int code = 0; code < kLowerCodes; ++code) {
@@ -226,6 +227,11 @@ ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
   }
   values_.assign(static_cast<std::size_t>(size), 0);
   for (const Pending& group : order) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      offsets_.assign(offsets_.size(), -1);
+      values_.clear();
+      return;
+    }
     Solve(static_cast<int>(GroupOffset(group.top_mask, group.lower_index, group.short_turns)),
           group.top_mask, group.lower_index, group.short_turns);
   }
