@@ -48,6 +48,8 @@ class Console {
 
   // True when a key is waiting; the key stays for the next read.
   bool KeyAvailable();
+  // True when a key already collected waits, without looking for new ones.
+  bool KeyCollected() const { return !keys_.empty(); }
   // Blocks until a key is waiting, without taking it.
   void WaitForKey();
   // Blocks until a key is waiting and takes it.

@@ -28,18 +28,22 @@ class TurnPace {
         milliseconds_(game.computers.pace_milliseconds.value_or(
             game.console.Speaking() ? kDefaultSpokenComputerPace : kDefaultComputerPace)) {}
 
-  // False when the game was abandoned.
+  // False when the game was abandoned. The keys typed so far are all taken, none left for
+  // the screens after the turn; those still coming are taken by the pauses that follow, so
+  // that a stream of keys cannot hold up the turn.
   bool Pause(int steps = 1) {
     Console& console = game_.console;
-    while (console.KeyWithin(hurried_ ? 0 : milliseconds_ * steps)) {
+    if (!console.KeyWithin(hurried_ ? 0 : milliseconds_ * steps)) return true;
+    hurried_ = true;
+    while (console.KeyCollected()) {
       const std::uint8_t key = console.ReadKey();
       if (key == kKeyEscape) {
         game_.state.AbortToMenu = true;
         console.Say("Game abandoned.");
         return false;
       }
-      if (key == kKeyExtended) console.ReadKey();  // its scan code is no key of its own
-      hurried_ = true;
+      // Its scan code is no key of its own.
+      if (key == kKeyExtended && console.KeyCollected()) console.ReadKey();
     }
     return true;
   }

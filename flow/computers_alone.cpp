@@ -28,10 +28,14 @@ std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, st
   } catch (const ScriptExhausted&) {
     // The game waits at "Press any key to continue." with the final cards in the state.
   }
-  const GameState& state = game.state;
-  // A finished card may keep an open cell: a wildcard that replaces a 0 fills none.
-  if (state.TurnNumber != kTurns || state.AbortToMenu || state.CurrentPlayer != state.PlayerCount ||
-      state.WildcardPending) {
+  // A finished game may leave a cell open (a wildcard that refilled a 0), so the end
+  // message tells, not the card.
+  const Screen& shown = device.LastShown();
+  std::string name_row;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    name_row.push_back(static_cast<char>(shown.At(column, 6).character));
+  }
+  if (name_row.find("Press any key to continue.") == std::string::npos) {
     throw std::runtime_error("the computers' game stopped before its end");
   }
   std::vector<int> scores;

@@ -18,12 +18,15 @@
 #include "highscores/merge.h"
 #include "scorecard/card_layout.h"
 #include "scorecard/totals.h"
+#include "support/autoplayer.h"
 #include "support/test_game.h"
 
 namespace dalvo {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::Autoplayer;
+using testing::AutoplayerOptions;
 using testing::ReadBytes;
 using testing::RowText;
 using testing::ScreenDump;
@@ -306,6 +309,28 @@ TEST(ComputersAlone, TheSeedRepeatsTheGameAndNoComputerEntersTheTable) {
   for (int entry = 1; entry <= kTableEntries; ++entry)
     blank_table += std::string(20, ' ') + "\r\n0\r\n";
   EXPECT_EQ(ReadBytes(t.game.high_score_path), blank_table);
+}
+
+// A person against two computers, to the end: the person enters the table, they do not. The
+// automatic player types while the computers play too, and each such key only hurries them.
+TEST(ComputersAlone, APersonAndTwoComputersPlayTheWholeGame) {
+  TestGame t(2);
+  t.game.computers = {.levels = {L::kEasy, L::kBest}, .pace_milliseconds = 800};
+  Autoplayer player(t, AutoplayerOptions{.players = 1, .seed = 4});
+  EXPECT_EQ(RunProgram(t.game, 0), 0) << player.Confusion();
+  ASSERT_EQ(player.GamesFinished(), 1) << player.Confusion();
+  const GameState& final_state = player.FinalStates().front();
+  EXPECT_EQ(final_state.PlayerCount, 3);
+  EXPECT_EQ(final_state.TurnNumber, kTurns);
+  for (int p = 1; p <= 3; ++p) {
+    int used = 0;
+    for (int cell = 1; cell <= kCells; ++cell) used += final_state.CellUsed[p][cell] ? 1 : 0;
+    EXPECT_GE(used, kCells - 1) << p;  // a wildcard may refill a 0 and leave a cell open
+  }
+  const std::string table = ReadBytes(t.game.high_score_path);
+  EXPECT_EQ(table.substr(0, 5 + std::to_string(GrandTotal(final_state, 1)).size() + 2),
+            "Ann\r\n" + std::to_string(GrandTotal(final_state, 1)) + "\r\n");
+  EXPECT_EQ(table.find("Computer"), std::string::npos);
 }
 
 TEST(ComputersAlone, PlayersKeptOffTheTableTakeNoPlace) {

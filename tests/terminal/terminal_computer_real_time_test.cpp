@@ -190,9 +190,10 @@ std::string Heard(const FakeSpeechServer& server) {
 
 TEST(TerminalComputerTest, TheSpeechServerHearsTheCoachAndEveryComputerMove) {
   FakeSpeechServer server;
-  TmuxPane pane(Wrapped(
-      "env SPEECHD_ADDRESS=" + ShellQuote(server.Address()) + " " +
-      QuickGameCommand(kComputerTerminal, "--speech --computer best --seed 5 --computer-pace 0")));
+  TmuxPane pane(
+      Wrapped("env SPEECHD_ADDRESS=" + ShellQuote(server.Address()) + " " +
+              QuickGameCommand(kComputerTerminal,
+                               "--speech --computer best --seed 5 --computer-pace 5000")));
   pane.SendKeys({"2"});
   ASSERT_TRUE(server.AwaitSpoken("Playing too: Computer 1 (best). How many people play? 0 to 3.",
                                  kTitleWait))
@@ -215,6 +216,8 @@ TEST(TerminalComputerTest, TheSpeechServerHearsTheCoachAndEveryComputerMove) {
   pane.SendKeys({"Enter"});
   ASSERT_TRUE(server.AwaitSpoken("Press ENTER for the next player.", kStepWait));
   pane.SendKeys({"Enter"});
+  // A step of 500 ms (at the quick clock) lets each move reach the voice, which keeps only
+  // the newest utterance when the game says more than it can pass on.
   for (const char* move :
        {"Computer 1 (best), turn 1 of 39.", "Roll 1: ", "Computer 1 (best) ",
         "Roll 3: ", "Computer 1 (best) places the ", "Ann, turn 2 of 39, roll 1."}) {
