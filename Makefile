@@ -92,9 +92,10 @@ bench: build bench-strategy
 
 # The computer players: the exact one-column optimum, the table's build time and size, each
 # level's scores over STRATEGY_GAMES seeded games played by the real game flow (100,000 by
-# default: about N minutes on 15 processors), the time of a computer's turn, and the levels'
-# win rates against each other; printed and written to $(BUILD)/bench/strategy.json. It uses
-# every processor (STRATEGY_THREADS to use fewer).
+# default), the time of a computer's turn, and the levels' win rates against each other over
+# STRATEGY_HEAD_TO_HEAD seeds a pair; printed and written to $(BUILD)/bench/strategy.json.
+# It uses every processor (STRATEGY_THREADS to use fewer): about three and a half minutes on
+# fourteen.
 STRATEGY_GAMES ?= 100000
 STRATEGY_HEAD_TO_HEAD ?= 20000
 STRATEGY_THREADS ?= $(shell nproc)

@@ -192,6 +192,20 @@ class PlacementSearch {
   }
 };
 
+// What the best level's own games scored above its valuation of the card after each turn,
+// on average, by the turns left after it (8,000 seeded games of the best level): the
+// one-column values leave out the choice among three columns, and the best level counts
+// only a share of them. The coach adds it, the same for every choice of a decision, so
+// that its figures are final scores a player can expect if the rest is played well.
+constexpr std::array<int, kTurns> kCoachShortfall = {
+    25,  30,  36,  46,  58,  69,  81,  94,  108, 123, 136, 150, 165,
+    180, 194, 209, 223, 238, 253, 269, 285, 300, 316, 331, 346, 361,
+    376, 391, 406, 421, 436, 453, 468, 484, 499, 513, 528, 543, 558};
+
+double CoachExpected(double worth, int turns_left) {
+  return worth + kCoachShortfall[static_cast<std::size_t>(std::clamp(turns_left, 0, kTurns - 1))];
+}
+
 TurnValues SearchCurrentTurn(const Card& card, const Valuation& valuation) {
   PlacementSearch search(card, false, valuation);
   std::array<double, kRolls> roll_worth{};
@@ -228,8 +242,10 @@ RerollAdvice AdviseRerolls(Strategy& strategy, const GameState& state, int playe
   const Faces faces = FacesOf(state, player);
   RerollAdvice advice;
   advice.best = strategy::BestRerolls(faces, keeps);
-  advice.best_expected = strategy::RerollWorth(faces, advice.best, keeps);
-  advice.chosen_expected = strategy::RerollWorth(faces, chosen, keeps);
+  const int turns_left = TurnsLeftAfter(state);
+  advice.best_expected =
+      CoachExpected(strategy::RerollWorth(faces, advice.best, keeps), turns_left);
+  advice.chosen_expected = CoachExpected(strategy::RerollWorth(faces, chosen, keeps), turns_left);
   return advice;
 }
 
@@ -243,13 +259,13 @@ PlacementAdvice AdvisePlacement(Strategy& strategy, const GameState& state, int 
   const auto [best, best_worth] = search.Best(faces);
   PlacementAdvice advice;
   advice.best_cell = best.cell != 0 ? best.cell : 1;
-  advice.best_expected = best_worth;
+  advice.best_expected = CoachExpected(best_worth, TurnsLeftAfter(state));
   // The chosen cell is followed, where it raises a wildcard, by the wildcard's best cell.
   std::vector<Placement> placements;
   strategy::PlacementsOf(card, faces, state.WildcardPending, placements);
   for (const Placement& placement : placements) {
     if (placement.cell != chosen_cell) continue;
-    const double worth = search.WorthOf(faces, placement);
+    const double worth = CoachExpected(search.WorthOf(faces, placement), TurnsLeftAfter(state));
     if (!advice.chosen_accepted || worth > advice.chosen_expected) advice.chosen_expected = worth;
     advice.chosen_accepted = true;
   }

@@ -13,11 +13,11 @@ constexpr int kFullHousePoints = 25;
 constexpr int kSmallStraightPoints = 30;
 constexpr int kLargeStraightPoints = 40;
 
-std::size_t Index(int row) {
+std::size_t RowIndex(int row) {
   return static_cast<std::size_t>(row - 1);
 }
 
-int Status(const LowerStatus& lower, int row) {
+int LowerRowStatus(const LowerStatus& lower, int row) {
   return lower[static_cast<std::size_t>(row - kFirstLowerRow)];
 }
 
@@ -49,7 +49,8 @@ std::uint8_t StatusHolding(int points) {
 }
 
 // `points` in all; a top row's own points (all but an extra five's 100) go to the top total.
-ColumnMove Move(int points, int row, std::uint8_t status, bool fills_no_cell, int top_points = 0) {
+ColumnMove MakeMove(int points, int row, std::uint8_t status, bool fills_no_cell,
+                    int top_points = 0) {
   return {static_cast<std::int16_t>(points), static_cast<std::int8_t>(top_points),
           static_cast<std::int8_t>(row), status, fills_no_cell};
 }
@@ -63,7 +64,7 @@ void Canonicalize(ColumnRules rules, LowerStatus& lower) {
     // A 0 matters only where a wildcard may replace it: in this game's four rows that take
     // one, while the five-of-a-kind cell can still raise a wildcard.
     const bool replaceable = rules == ColumnRules::kThisGame && row >= FourOfAKind &&
-                             row <= LargeStraight && Status(lower, FiveOfAKind) != kZero;
+                             row <= LargeStraight && LowerRowStatus(lower, FiveOfAKind) != kZero;
     if (!replaceable) status = kScored;
   }
 }
@@ -74,9 +75,9 @@ ColumnScores::ColumnScores(ColumnRules rules) : rules_(rules) {
     const Faces& d = sets.RollFaces(roll);
     five_face_[static_cast<std::size_t>(roll)] = static_cast<std::int8_t>(FiveKind(d) ? d[1] : 0);
     for (int row = Ones; row <= Chance; ++row) {
-      auto& open = open_points_[Index(row)][static_cast<std::size_t>(roll)];
-      auto& wild_open = wildcard_open_[Index(row)][static_cast<std::size_t>(roll)];
-      auto& wild_zero = wildcard_zero_[Index(row)][static_cast<std::size_t>(roll)];
+      auto& open = open_points_[RowIndex(row)][static_cast<std::size_t>(roll)];
+      auto& wild_open = wildcard_open_[RowIndex(row)][static_cast<std::size_t>(roll)];
+      auto& wild_zero = wildcard_zero_[RowIndex(row)][static_cast<std::size_t>(roll)];
       if (rules != ColumnRules::kThisGame) {
         open = static_cast<std::int16_t>(StandardPoints(row, d));
         continue;
@@ -125,54 +126,54 @@ void ColumnScores::ThisGameMoves(int top_mask, const LowerStatus& lower, int rol
   const auto r = static_cast<std::size_t>(roll);
   for (int row = Ones; row <= Sixes; ++row) {
     if ((top_mask >> (row - 1) & 1) != 0) continue;
-    const int points = open_points_[Index(row)][r];
-    moves.push_back(Move(points, row, kScored, false, points));
+    const int points = open_points_[RowIndex(row)][r];
+    moves.push_back(MakeMove(points, row, kScored, false, points));
   }
   for (int row = kFirstLowerRow; row <= Chance; ++row) {
-    if (Status(lower, row) != kOpen) continue;
-    const int points = open_points_[Index(row)][r];
-    if (points >= 0) moves.push_back(Move(points, row, StatusHolding(points), false));
+    if (LowerRowStatus(lower, row) != kOpen) continue;
+    const int points = open_points_[RowIndex(row)][r];
+    if (points >= 0) moves.push_back(MakeMove(points, row, StatusHolding(points), false));
   }
-  if (Status(lower, FiveOfAKind) != kScored || extra_five_[r] == 0) return;
+  if (LowerRowStatus(lower, FiveOfAKind) != kScored || extra_five_[r] == 0) return;
   // A further five of a kind: its 100, then the wildcard in any cell that takes it.
   const int extra = extra_five_[r];
   const std::size_t first_wildcard = moves.size();
   for (int row = Ones; row <= Sixes; ++row) {
-    if ((top_mask >> (row - 1) & 1) != 0 || wildcard_open_[Index(row)][r] < 0) continue;
-    const int points = wildcard_open_[Index(row)][r];
-    moves.push_back(Move(extra + points, row, kScored, false, points));
+    if ((top_mask >> (row - 1) & 1) != 0 || wildcard_open_[RowIndex(row)][r] < 0) continue;
+    const int points = wildcard_open_[RowIndex(row)][r];
+    moves.push_back(MakeMove(extra + points, row, kScored, false, points));
   }
   for (int row = kFirstLowerRow; row <= Chance; ++row) {
-    const int status = Status(lower, row);
-    const int points = status == kOpen   ? wildcard_open_[Index(row)][r]
-                       : status == kZero ? wildcard_zero_[Index(row)][r]
+    const int status = LowerRowStatus(lower, row);
+    const int points = status == kOpen   ? wildcard_open_[RowIndex(row)][r]
+                       : status == kZero ? wildcard_zero_[RowIndex(row)][r]
                                          : -1;
     if (points >= 0)
-      moves.push_back(Move(extra + points, row, StatusHolding(points), status == kZero));
+      moves.push_back(MakeMove(extra + points, row, StatusHolding(points), status == kZero));
   }
-  if (moves.size() == first_wildcard) moves.push_back(Move(extra, 0, kOpen, true));
+  if (moves.size() == first_wildcard) moves.push_back(MakeMove(extra, 0, kOpen, true));
 }
 
 void ColumnScores::StandardMoves(int top_mask, const LowerStatus& lower, int roll,
                                  std::vector<ColumnMove>& moves) const {
   const auto r = static_cast<std::size_t>(roll);
   const int face = five_face_[r];
-  const int five_status = Status(lower, FiveOfAKind);
+  const int five_status = LowerRowStatus(lower, FiveOfAKind);
   const bool joker = face != 0 && five_status != kOpen;
   const int bonus = face != 0 && five_status == kScored ? kExtraFive : 0;
   const auto add_top = [&](int row, int points) {
-    moves.push_back(Move(bonus + points, row, kScored, false, points));
+    moves.push_back(MakeMove(bonus + points, row, kScored, false, points));
   };
   const auto add_lower = [&](int row, int points) {
-    moves.push_back(Move(bonus + points, row, StatusHolding(points), false));
+    moves.push_back(MakeMove(bonus + points, row, StatusHolding(points), false));
   };
   const auto top_open = [&](int row) { return (top_mask >> (row - 1) & 1) == 0; };
   if (!joker) {
     for (int row = Ones; row <= Sixes; ++row) {
-      if (top_open(row)) add_top(row, open_points_[Index(row)][r]);
+      if (top_open(row)) add_top(row, open_points_[RowIndex(row)][r]);
     }
     for (int row = kFirstLowerRow; row <= Chance; ++row) {
-      if (Status(lower, row) == kOpen) add_lower(row, open_points_[Index(row)][r]);
+      if (LowerRowStatus(lower, row) == kOpen) add_lower(row, open_points_[RowIndex(row)][r]);
     }
     return;
   }
@@ -194,7 +195,7 @@ void ColumnScores::StandardMoves(int top_mask, const LowerStatus& lower, int rol
       return;
     }
     for (int row = kFirstLowerRow; row <= Chance; ++row) {
-      if (Status(lower, row) == kOpen) add_lower(row, joker_points(row));
+      if (LowerRowStatus(lower, row) == kOpen) add_lower(row, joker_points(row));
     }
     if (!moves.empty()) return;
     for (int row = Ones; row <= Sixes; ++row) {
@@ -208,7 +209,7 @@ void ColumnScores::StandardMoves(int top_mask, const LowerStatus& lower, int rol
   }
   const bool in_full = !top_open(face);
   for (int row = kFirstLowerRow; row <= Chance; ++row) {
-    if (Status(lower, row) != kOpen) continue;
+    if (LowerRowStatus(lower, row) != kOpen) continue;
     const bool fixed = row == FullHouse || row == SmallStraight || row == LargeStraight;
     add_lower(row, fixed && !in_full ? 0 : joker_points(row));
   }

@@ -20,7 +20,7 @@ constexpr int kTopCap = kTopBonusThreshold + 1;
 constexpr int kLowerCodes = 2187;  // 3^7
 constexpr int kMaxShift = 30;      // the most a top row takes
 
-int LowerCode(const LowerStatus& lower) {
+int LowerStatusCode(const LowerStatus& lower) {
   int code = 0;
   for (int i = kLowerRows - 1; i >= 0; --i) code = code * 3 + lower[static_cast<std::size_t>(i)];
   return code;
@@ -35,7 +35,7 @@ LowerStatus LowerOfCode(int code) {
   return lower;
 }
 
-int OpenCells(int top_mask, const LowerStatus& lower) {
+int OpenCellsOfColumn(int top_mask, const LowerStatus& lower) {
   int open = kTopRows - __builtin_popcount(static_cast<unsigned>(top_mask));
   for (const std::uint8_t status : lower) open += status == kOpen ? 1 : 0;
   return open;
@@ -52,7 +52,7 @@ int TopRange(int top_mask) {
   return std::min(kTopCap, most) + 1;
 }
 
-double Bonus(int top_total) {
+double BonusOfTop(int top_total) {
   return EarnsTopBonus(std::min(top_total, kTopCap)) ? kTopBonus : 0;
 }
 
@@ -128,39 +128,36 @@ template <typename Real, int Bytes>
   const DiceSets& sets = AllDiceSets();
   const auto& pairs = Links().best_pairs;
   alignas(64) V values[kDiceSets];
-  const auto load = [](const Real* from) {
-    V v;
-    std::memcpy(&v, from, sizeof v);
-    return v;
-  };
-  const auto max = [](V a, V b) { return a > b ? a : b; };
-  const auto average_down = [&] {
-    const Real sixth = static_cast<Real>(1.0 / kFaces);
-    for (int index = DiceSets::FirstRoll() - 1; index >= 0; --index) {
-      const auto& with = sets[index].with;
-      values[index] = (values[with[0]] + values[with[1]] + values[with[2]] + values[with[3]] +
-                       values[with[4]] + values[with[5]]) *
-                      sixth;
-    }
-  };
-  const auto best_up = [&] {
-    for (const auto& pair : pairs) values[pair[0]] = max(values[pair[0]], values[pair[1]]);
-  };
+  // No helper takes or returns a vector: the code stays inside the function that chose the
+  // vector's width, so no call between two widths can disagree on how a vector is passed.
+  const Real sixth = static_cast<Real>(1.0 / kFaces);
   for (int first_top = 0; first_top < range; first_top += kCount) {
     for (int roll = 0; roll < kRolls; ++roll) {
       V best = V{} - static_cast<Real>(1e30);
       for (int o = work.first_option[roll]; o < work.first_option[roll + 1]; ++o) {
         const auto& option = work.options[static_cast<std::size_t>(o)];
-        const Real* from =
-            work.buffers[static_cast<std::size_t>(option.buffer)].data() + first_top + option.shift;
-        best = max(best, load(from) + option.add);
+        V next;
+        std::memcpy(
+            &next,
+            work.buffers[static_cast<std::size_t>(option.buffer)].data() + first_top + option.shift,
+            sizeof next);
+        next += option.add;
+        best = next > best ? next : best;
       }
       values[DiceSets::FirstRoll() + roll] = best;
     }
-    average_down();
-    best_up();
-    average_down();
-    best_up();
+    for (int pass = 0; pass < 2; ++pass) {
+      // The keeps' expectations from the sets of five down, then each set's best keep.
+      for (int index = DiceSets::FirstRoll() - 1; index >= 0; --index) {
+        const auto& with = sets[index].with;
+        values[index] = (values[with[0]] + values[with[1]] + values[with[2]] + values[with[3]] +
+                         values[with[4]] + values[with[5]]) *
+                        sixth;
+      }
+      for (const auto& pair : pairs) {
+        values[pair[0]] = values[pair[1]] > values[pair[0]] ? values[pair[1]] : values[pair[0]];
+      }
+    }
     V value{};
     for (int roll = 0; roll < kRolls; ++roll) {
       value += values[DiceSets::FirstRoll() + roll] * static_cast<Real>(sets.RollChance(roll));
@@ -189,17 +186,18 @@ bool HasWideLanes() {
 }  // namespace
 
 int TurnsLeft(const ColumnState& state) {
-  return OpenCells(state.top_mask, state.lower) - state.short_turns;
+  return OpenCellsOfColumn(state.top_mask, state.lower) - state.short_turns;
 }
 
 template <typename Real>
-ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
+ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns,
+                               const std::atomic<bool>* stop)
     : scores_(rules), max_short_turns_(max_short_turns) {
   lower_index_.assign(kLowerCodes, -1);
   for (int code = 0; code < kLowerCodes; ++code) {
     LowerStatus lower = LowerOfCode(code);
     Canonicalize(rules, lower);
-    if (LowerCode(lower) != code) continue;
+    if (LowerStatusCode(lower) != code) continue;
     lower_index_[static_cast<std::size_t>(code)] = static_cast<std::int16_t>(lowers_.size());
     lowers_.push_back(lower);
   }
@@ -218,7 +216,7 @@ ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
         const LowerStatus& lower = lowers_[static_cast<std::size_t>(lower_index)];
         if (short_turns > ShortTurnsPossible(lower)) continue;
         for (int top_mask = 0; top_mask < kTopMasks; ++top_mask) {
-          if (OpenCells(top_mask, lower) != open) continue;
+          if (OpenCellsOfColumn(top_mask, lower) != open) continue;
           offsets_[static_cast<std::size_t>((short_turns * lowers + lower_index) * kTopMasks +
                                             top_mask)] = size;
           size += TopRange(top_mask);
@@ -229,6 +227,11 @@ ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
   }
   values_.assign(static_cast<std::size_t>(size), 0);
   for (const Pending& group : order) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+      offsets_.assign(offsets_.size(), -1);
+      values_.clear();
+      return;
+    }
     Solve(static_cast<int>(GroupOffset(group.top_mask, group.lower_index, group.short_turns)),
           group.top_mask, group.lower_index, group.short_turns);
   }
@@ -236,7 +239,7 @@ ColumnTable<Real>::ColumnTable(ColumnRules rules, int max_short_turns)
 
 template <typename Real>
 int ColumnTable<Real>::LowerIndex(const LowerStatus& lower) const {
-  return lower_index_[static_cast<std::size_t>(LowerCode(lower))];
+  return lower_index_[static_cast<std::size_t>(LowerStatusCode(lower))];
 }
 
 template <typename Real>
@@ -260,11 +263,11 @@ int ColumnTable<Real>::AddSuccessor(GroupWork<Real>& work, int top_mask, int tur
     const int capped = std::min(top, kTopCap);
     Real value = 0;
     if (terminal) {
-      value = top_mask == kFullTop ? 0 : static_cast<Real>(Bonus(capped));
+      value = top_mask == kFullTop ? 0 : static_cast<Real>(BonusOfTop(capped));
     } else if (next_top == kFullTop) {
       // A full top's bonus is counted where the top is completed, not after.
       value = values_[static_cast<std::size_t>(offset)] +
-              (top_mask == kFullTop ? 0 : static_cast<Real>(Bonus(capped)));
+              (top_mask == kFullTop ? 0 : static_cast<Real>(BonusOfTop(capped)));
     } else if (capped < range) {
       value = values_[static_cast<std::size_t>(offset + capped)];
     }
@@ -278,7 +281,7 @@ void ColumnTable<Real>::Solve(int group_offset, int top_mask, int lower_index, i
   using Work = GroupWork<Real>;
   thread_local Work work;
   const LowerStatus& lower = lowers_[static_cast<std::size_t>(lower_index)];
-  const int turns = OpenCells(top_mask, lower) - short_turns;
+  const int turns = OpenCellsOfColumn(top_mask, lower) - short_turns;
   work.successors.clear();
   work.buffers.clear();
   work.options.clear();
@@ -333,11 +336,12 @@ bool ColumnTable<Real>::Holds(const ColumnState& state) const {
 
 template <typename Real>
 Real ColumnTable<Real>::Value(const ColumnState& state) const {
-  if (TurnsLeft(state) <= 0) return static_cast<Real>(Bonus(state.top_total));
+  if (TurnsLeft(state) <= 0) return static_cast<Real>(BonusOfTop(state.top_total));
   const std::int64_t offset =
       GroupOffset(state.top_mask, LowerIndex(state.lower), state.short_turns);
   if (state.top_mask == kFullTop) {
-    return values_[static_cast<std::size_t>(offset)] + static_cast<Real>(Bonus(state.top_total));
+    return values_[static_cast<std::size_t>(offset)] +
+           static_cast<Real>(BonusOfTop(state.top_total));
   }
   return values_[static_cast<std::size_t>(offset + std::min(state.top_total, kTopCap))];
 }

@@ -4,6 +4,7 @@
 // the states that differ only in the top total are solved together, as lanes of a vector.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,8 @@ class ColumnTable {
  public:
   // `max_short_turns`: the most turns fewer than open cells that the table holds; states
   // with more are left out (in one column of this game, at most four 0s can be replaced).
-  ColumnTable(ColumnRules rules, int max_short_turns);
+  // A build that sees `stop` set gives up at once and holds nothing (Holds is false).
+  ColumnTable(ColumnRules rules, int max_short_turns, const std::atomic<bool>* stop = nullptr);
 
   // The expected points still to come (the bonus included, where it is yet to be earned or
   // already is) for a state the table holds.

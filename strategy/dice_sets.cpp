@@ -4,7 +4,7 @@ namespace dalvo::strategy {
 
 namespace {
 
-int KeyOf(const FaceCounts& counts) {
+int CountsKey(const FaceCounts& counts) {
   int key = 0;
   for (int face = kFaces - 1; face >= 0; --face) key = key * 6 + counts[face];
   return key;
@@ -29,7 +29,7 @@ DiceSets::DiceSets() {
                         static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(f)};
               sets_[static_cast<std::size_t>(next)].counts = counts;
               sets_[static_cast<std::size_t>(next)].size = size;
-              index_[static_cast<std::size_t>(KeyOf(counts))] = static_cast<std::int16_t>(next);
+              index_[static_cast<std::size_t>(CountsKey(counts))] = static_cast<std::int16_t>(next);
               ++next;
             }
           }
@@ -41,12 +41,12 @@ DiceSets::DiceSets() {
     for (int face = 0; face < kFaces; ++face) {
       FaceCounts more = set.counts;
       ++more[face];
-      set.with[face] = set.size < kDice ? index_[static_cast<std::size_t>(KeyOf(more))] : -1;
+      set.with[face] = set.size < kDice ? index_[static_cast<std::size_t>(CountsKey(more))] : -1;
       FaceCounts less = set.counts;
       set.without[face] = -1;
       if (less[face] > 0) {
         --less[face];
-        set.without[face] = index_[static_cast<std::size_t>(KeyOf(less))];
+        set.without[face] = index_[static_cast<std::size_t>(CountsKey(less))];
       }
     }
   }
@@ -67,7 +67,7 @@ DiceSets::DiceSets() {
 }
 
 int DiceSets::IndexOf(const FaceCounts& counts) const {
-  return index_[static_cast<std::size_t>(KeyOf(counts))];
+  return index_[static_cast<std::size_t>(CountsKey(counts))];
 }
 
 const DiceSets& AllDiceSets() {

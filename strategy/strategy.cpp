@@ -41,12 +41,14 @@ struct Strategy::Build {
   std::thread thread;
   bool started = false;
   std::atomic<bool> ready{false};
+  std::atomic<bool> stop{false};  // the program is done: a build under way gives up
   std::unique_ptr<StrategyTables> tables;
 };
 
 Strategy::Strategy() : build_(std::make_unique<Build>()) {}
 
 Strategy::~Strategy() {
+  build_->stop = true;
   if (build_->thread.joinable()) build_->thread.join();
 }
 
@@ -56,7 +58,7 @@ void Strategy::Prepare() {
   build_->started = true;
   Build* build = build_.get();
   build_->thread = std::thread([build] {
-    auto tables = std::make_unique<StrategyTables>();
+    auto tables = std::make_unique<StrategyTables>(&build->stop);
     std::lock_guard done_lock(build->mutex);
     build->tables = std::move(tables);
     build->ready = true;

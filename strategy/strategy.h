@@ -33,7 +33,7 @@ class StrategyTables;
 class Strategy {
  public:
   Strategy();
-  ~Strategy();  // waits for a build under way to end
+  ~Strategy();  // stops a build under way, which gives up at once
   Strategy(const Strategy&) = delete;
   Strategy& operator=(const Strategy&) = delete;
 

@@ -9,7 +9,8 @@ constexpr int kMostShortTurns = 4;
 
 }  // namespace
 
-StrategyTables::StrategyTables() : column_(strategy::ColumnRules::kThisGame, kMostShortTurns) {}
+StrategyTables::StrategyTables(const std::atomic<bool>* stop)
+    : column_(strategy::ColumnRules::kThisGame, kMostShortTurns, stop) {}
 
 double StrategyTables::ColumnValue(strategy::ColumnState state, int short_turns) const {
   state.short_turns = short_turns;

@@ -13,7 +13,7 @@ namespace {
 // a game above the plain sum, which is the good level; 0.7 and 1.1 are already weaker.
 constexpr double kBestFutureShare = 0.85;
 
-int OpenCells(const Card& card) {
+int OpenCellsOfCard(const Card& card) {
   int open = 0;
   for (const bool used : card.used) open += used ? 0 : 1;
   return open;
@@ -27,7 +27,7 @@ Valuation::Valuation(const StrategyTables* tables, PlayLevel level, int turns_le
       turns_left_(turns_left) {}
 
 int Valuation::Surplus(const Card& card) const {
-  return std::clamp(OpenCells(card) - turns_left_, 0, kMostSurplus);
+  return std::clamp(OpenCellsOfCard(card) - turns_left_, 0, kMostSurplus);
 }
 
 void Valuation::ColumnWorths(const Card& card, int column, int surplus, ShortWorths& worths) const {

@@ -25,7 +25,7 @@ TEST(ColumnTable, StandardRulesGiveThePublishedOptimum) {
 
 // A brute force of this game's rules straight from the scoring, on a whole card whose
 // columns 2 and 3 take nothing: every ordered throw of the dice, every keep of every die.
-class BruteForce {
+class ColumnBruteForce {
  public:
   // The expected points column 1 still gains (bonus included) over `turns` turns.
   double Future(const Card& card, int turns) {
@@ -132,7 +132,7 @@ struct SmallColumn {
   int turns;
 };
 
-TEST(ColumnTable, ThisGameAgreesWithABruteForceOfTheScoring) {
+TEST(ColumnTable, ThisGameAgreesWithAColumnBruteForceOfTheScoring) {
   const std::vector<SmallColumn> cases = {
       {"chance alone", {Chance}, {{Ones, 2}, {Twos, 4}}, 1},
       {"sixes alone, two 6s reach the bonus",
@@ -154,7 +154,7 @@ TEST(ColumnTable, ThisGameAgreesWithABruteForceOfTheScoring) {
        2},
   };
   const ColumnTable<float> table(ColumnRules::kThisGame, 4);
-  BruteForce brute;
+  ColumnBruteForce brute;
   for (const SmallColumn& c : cases) {
     Card card;
     for (int cell = 1; cell <= kCells; ++cell) {
