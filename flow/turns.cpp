@@ -123,6 +123,7 @@ bool PlayTurn(Game& game) {
     if (state.AbortToMenu) return false;
   }
   PlaceRoll(game);
+  if (game.watcher) game.watcher->TurnEnds(game);
   EndTurn(game);
   if (state.PlayerCount > 1) {
     ShowHandOver(game);
