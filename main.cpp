@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: triple-dalvo [--speech] [WORD...]\n"
+    "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]\n"
     "       triple-dalvo [--computer LEVEL]... [--seed N] [--computer-pace MS] ...\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
@@ -29,7 +29,9 @@ constexpr const char* kUsage =
     "this or the version instead.\n"
     "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen through\n"
     "speech-dispatcher and keeps the terminal's cursor on the item in focus, for\n"
-    "playing by ear.\n"
+    "playing by ear. --screen-reader (or DALVO_SCREEN_READER=1) is for screen\n"
+    "readers: nothing blinks or moves, the dice are written as numbers too, and\n"
+    "the cursor stands on the item in focus.\n"
     "\n"
     "--computer LEVEL adds a computer player, up to three times; LEVEL is easy,\n"
     "good or best, the strongest. The game then asks how many people play besides\n"
@@ -49,10 +51,14 @@ constexpr const char* kUsage =
     "  ?           the coach, while choosing dice or a cell: the best choice, and\n"
     "              the final score it and your choice can expect\n"
     "  ESC         leave the game for the main menu while choosing dice\n"
+    "  Ctrl-X      the same, with speech or a screen reader\n"
+    "  TAB         with speech or a screen reader: the next free cell\n"
     "  Ctrl-L      draw the screen again\n"
     "  Ctrl-C      end the program at once\n"
     "  Ctrl-R      spoken mode: say the last words again\n"
-    "  Ctrl-T      spoken mode: say the player's totals and free cells\n"
+    "  Ctrl-T      spoken mode: say the scores and the free cells\n"
+    "  Ctrl-D      spoken mode: say the dice and their marks\n"
+    "  Ctrl-K      spoken mode: say what the keys do here\n"
     "\n"
     "The twenty best scores are kept in 3dviscor.dat in the current directory.\n"
     "More in the manual: man triple-dalvo\n";
@@ -66,9 +72,10 @@ int Answer(const char* text) {
   return 0;
 }
 
-bool SpeechAskedFor(const dalvo::ProgramOptions& options) {
-  const char* variable = std::getenv("DALVO_SPEECH");
-  return options.speech || (variable != nullptr && std::string_view(variable) == "1");
+// The option on the command line, or its variable set to 1.
+bool AskedFor(bool option, const char* variable_name) {
+  const char* variable = std::getenv(variable_name);
+  return option || (variable != nullptr && std::string_view(variable) == "1");
 }
 
 }  // namespace
@@ -84,7 +91,7 @@ int main(int argc, char** argv) {
   const dalvo::ProgramOptions& options = parsed.options;
   if (options.help) return Answer(kUsage);
   if (options.version) return Answer("triple-dalvo " DALVO_VERSION "\n");
-  auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(options));
+  auto device = dalvo::OpenTerminalDevice(AskedFor(options.speech, "DALVO_SPEECH"));
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
@@ -92,6 +99,7 @@ int main(int argc, char** argv) {
   }
 #endif
   dalvo::Console console(*device);
+  console.SetScreenReader(AskedFor(options.screen_reader, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
   dalvo::ApplyProgramOptions(options, game);
   const int status = dalvo::RunProgram(game, options.sorting_words);

@@ -26,6 +26,9 @@ class Screen {
   const Cell& At(int column, int row) const { return cells_[Offset(column, row)]; }
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
+  // Whether the cursor is to be seen at all; the console decides before every show.
+  bool CursorShown() const { return cursor_shown_; }
+  void ShowCursor(bool shown) { cursor_shown_ = shown; }
   std::uint8_t Foreground() const { return foreground_; }
   std::uint8_t Background() const { return background_; }
 
@@ -54,6 +57,7 @@ class Screen {
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
   int column_ = 1;
   int row_ = 1;
+  bool cursor_shown_ = true;
   std::uint8_t foreground_ = kLightGrey;
   std::uint8_t background_ = kBlack;
 };

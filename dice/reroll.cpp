@@ -3,6 +3,7 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "dice/dice_display.h"
+#include "dice/dice_text.h"
 #include "dice/die_box.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
@@ -29,26 +30,38 @@ void AskCoach(Game& game, CoachRequest::Moment moment, const RerollMarks& marks)
 
 // Marks the dice with digits 1-5 until ENTER (true) or ESC (false).
 bool SelectDice(Game& game, RerollMarks& marks) {
+  Console& console = game.console;
   for (;;) {
-    const std::uint8_t key = game.console.ReadKey();
+    const std::uint8_t key = console.ReadKey();
     if (key == kKeyCoach) AskCoach(game, CoachRequest::Moment::kReroll, marks);
-    if (key == kKeyEscape || key == kKeyEnter) AskCoach(game, CoachRequest::Moment::kClosed, marks);
     if (key >= '1' && key <= '5') {
       const int die = key - '0';
       marks[die] = marks[die] == 1 ? 0 : 1;
-      DrawDieFrame(game, die, marks[die] == 1);
-      // The spoken mode's cursor stands on the die's label, the number just pressed.
-      game.console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+      ShowMark(game, marks, die);
       SayMarks(game, marks, die);
-    } else if (key == kKeyEscape) {
+    } else if (key == kKeyEscape || (key == kKeyAbandon && console.StillScreens())) {
+      AskCoach(game, CoachRequest::Moment::kClosed, marks);
       return false;
     } else if (key == kKeyEnter) {
+      AskCoach(game, CoachRequest::Moment::kClosed, marks);
       return true;
     }
   }
 }
 
 }  // namespace
+
+void ShowMark(Game& game, const RerollMarks& marks, int die) {
+  Console& console = game.console;
+  DrawDieFrame(game, die, marks[die] == 1);
+  if (console.ForScreenReaders()) {
+    WriteMarksAsText(game, marks);
+    console.Focus(DieTextColumn(die), DiceTextRow(game.state));  // on the die's face
+  } else {
+    // The cursor stands on the die's label, the number just pressed.
+    console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+  }
+}
 
 void ShowRerollSelection(Game& game) {
   GameState& state = game.state;
@@ -59,16 +72,21 @@ void ShowRerollSelection(Game& game) {
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
   console.Focus(kRerollPromptColumn, PromptRow(state));
+  if (console.ForScreenReaders()) WriteMarksAsText(game, RerollMarks{});
 }
 
 void RerollDice(Game& game) {
+  Console& console = game.console;
   ShowRerollSelection(game);
   SayRerollPrompt(game);
   RerollMarks marks;
-  if (!SelectDice(game, marks)) {
+  console.SetTeller(kKeyTellDice, [&game, &marks] { return TellDice(game.state, &marks); });
+  const bool chosen = SelectDice(game, marks);
+  console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
+  if (!chosen) {
     // The game is abandoned: the labels, the prompt and any black frames stay as they are.
     game.state.AbortToMenu = true;
-    game.console.Say("Game abandoned.");
+    console.Say("Game abandoned.");
     return;
   }
   ThrowMarkedDice(game, marks);
@@ -80,7 +98,9 @@ void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] == 1) state.Die(die) = 0;
   }
-  DrawAllDice(game);  // every box white again, the labels gone, the marked dice empty
+  // With a screen reader or speech the throw is drawn once, at its end: no frames to chase.
+  const bool frames = !console.StillScreens();
+  if (frames) DrawAllDice(game);  // every box white again, the labels gone, the marked dice empty
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] != 1) continue;
     const int clicks = Random(game, 10) + 4;
@@ -88,7 +108,7 @@ void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
       RollDie(game, die);
       DiceClick(game);
     }
-    DrawAllDice(game);
+    if (frames) DrawAllDice(game);
   }
 
   // ENTER with nothing marked still counts as a roll.
@@ -99,6 +119,7 @@ void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
 
   if (state.SortDiceOption > 0) SortDice(game);
   DrawAllDice(game);
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
   SayThrow(game);  // the faces as the screen shows them, before the last roll's sorting
   // The scoring needs ascending dice after the last re-roll; with sorting off the screen
   // keeps the order thrown.

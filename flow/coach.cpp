@@ -53,11 +53,14 @@ void DrawRows(Game& game, const std::string (&rows)[kCoachRows], bool notice) {
   const Screen& screen = console.screen();
   const int column = screen.CursorColumn(), row = screen.CursorRow();
   const int foreground = screen.Foreground(), background = screen.Background();
+  const int first_row = console.ForScreenReaders() ? kScreenReaderCoachFirstRow : kCoachFirstRow;
   console.SetColours(kLightCyan, kBlack);
-  for (int k = 0; k < kCoachRows; ++k) console.WriteAt(1, kCoachFirstRow + k, Padded(rows[k]));
+  for (int k = 0; k < kCoachRows; ++k) console.WriteAt(1, first_row + k, Padded(rows[k]));
   if (notice) console.WriteAt(1, kCoachNoticeRow, Padded("Coached: kept off the top twenty"));
   console.PlaceCursor(column, row);
   console.SetColours(foreground, background);
+  // A screen reader reads the advice where the cursor is; the next key moves it on.
+  if (console.ForScreenReaders() && !rows[0].empty()) console.Focus(1, first_row);
 }
 
 // Waits for the engine's tables, which it starts building now if nobody asked before.

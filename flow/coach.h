@@ -8,8 +8,10 @@
 
 namespace dalvo {
 
-// The first row of the advice, under the dice, and how many rows and columns it takes.
+// The first row of the advice, under the dice (with a screen reader, whose lines of text
+// stand there, under the card's bottom total), and how many rows and columns it takes.
 inline constexpr int kCoachFirstRow = 13;
+inline constexpr int kScreenReaderCoachFirstRow = 21;
 inline constexpr int kCoachRows = 3;
 inline constexpr int kCoachWidth = 34;  // the card starts at column 35
 // Below the prompt: why this player's score will not enter the top twenty.

@@ -56,4 +56,13 @@ void SayComputerPlaces(Game& game, int cell) {
       CellName(cell) + ".");
 }
 
+void SayComputerHandOver(Game& game) {
+  const GameState& state = game.state;
+  if (!game.console.Speaking()) return;
+  const int next = state.CurrentPlayer % state.PlayerCount + 1;
+  const std::string& name = state.PlayerNames[next].str();
+  game.console.Say(NameOfCurrentPlayer(game) + " is done; " +
+                   (name.empty() ? "player " + std::to_string(next) : name) + " is next.");
+}
+
 }  // namespace dalvo

@@ -11,5 +11,7 @@ namespace dalvo {
 void SayComputerTurnStart(Game& game);
 void SayComputerKeeps(Game& game, const RerollMarks& marks);
 void SayComputerPlaces(Game& game, int cell);
+// At the end of its turn, with more than one player: who plays next.
+void SayComputerHandOver(Game& game);
 
 }  // namespace dalvo

@@ -63,9 +63,11 @@ bool ComputerReroll(Game& game, TurnPace& pace) {
   if (!pace.Pause()) return false;
   const RerollMarks marks = ComputerRerollChoice(game, LevelOfCurrentPlayer(game));
   SayComputerKeeps(game, marks);
+  RerollMarks shown;
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] != 1) continue;
-    DrawDieFrame(game, die, true);
+    shown[die] = 1;
+    ShowMark(game, shown, die);
     if (!pace.Pause()) return false;
   }
   ThrowMarkedDice(game, marks);
@@ -161,6 +163,7 @@ bool PlayComputerTurn(Game& game) {
   EndTurn(game);
   if (state.PlayerCount > 1) {
     ShowHandOver(game);
+    SayComputerHandOver(game);
     if (!pace.Pause(kHandOverSteps)) return false;
   }
   return true;

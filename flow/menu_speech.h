@@ -7,7 +7,7 @@
 
 namespace dalvo {
 
-// The menu's heading and choices as the screen shows them, the sort setting among them.
+// The menu's choices, shortly, with the sort setting.
 void SayMainMenu(Game& game);
 // `computers`: the line that names the computer players, empty without them.
 void SayPlayerCountQuestion(Game& game, const std::string& computers, int fewest, int most);

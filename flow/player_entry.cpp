@@ -53,7 +53,13 @@ int AskCount(Game& game, std::string_view question, int fewest, int most,
     if (!computers.empty()) console.WriteAt(kQuestionColumn, kComputersRow, computers);
     console.WriteAt(kQuestionColumn, kQuestionRow, question);
     SayPlayerCountQuestion(game, computers, fewest, most);
-    BlinkUntilKey(console, kQuestionColumn + static_cast<int>(question.size()));
+    if (console.StillScreens()) {
+      // Nothing blinks for a screen reader, which would read every blink.
+      console.Focus(kQuestionColumn, kQuestionRow);  // on the question
+      console.WaitForKey();
+    } else {
+      BlinkUntilKey(console, kQuestionColumn + static_cast<int>(question.size()));
+    }
     const int count = static_cast<int>(console.ReadKey()) - '0';
     console.WriteNumber(count);
     if (count >= fewest && count <= most) return count;

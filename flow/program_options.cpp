@@ -72,8 +72,8 @@ ParsedOptions ParseProgramOptions(const std::vector<std::string_view>& words) {
   if (options.help || options.version) return parsed;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view word = words[index];
-    if (word == "--speech") {
-      options.speech = true;
+    if (word == "--speech" || word == "--screen-reader") {
+      (word == "--speech" ? options.speech : options.screen_reader) = true;
       continue;
     }
     const ValueOption* option = nullptr;

@@ -1,4 +1,5 @@
-// The command line: --help and --version alone, --speech, the computer players, the seed of
+// The command line: --help and --version alone, --speech, --screen-reader, the computer
+// players, the seed of
 // the dice, and any other word, which turns the dice sorting on. Read before the terminal is
 // touched, so that a mistake is told on standard error with the usage status.
 #pragma once
@@ -19,9 +20,10 @@ inline constexpr int kMostComputers = 3;
 inline constexpr int kMostComputerPace = 60000;
 
 struct ProgramOptions {
-  bool help = false;     // --help, the only word
-  bool version = false;  // --version, the only word
-  bool speech = false;   // --speech
+  bool help = false;           // --help, the only word
+  bool version = false;        // --version, the only word
+  bool speech = false;         // --speech
+  bool screen_reader = false;  // --screen-reader
   // The words that sort the dice: every word that is none of the options below.
   int sorting_words = 0;
   std::vector<ComputerLevel> computers;           // --computer LEVEL, in the order given

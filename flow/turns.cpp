@@ -2,6 +2,7 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "dice/dice_text.h"
 #include "dice/reroll.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
@@ -10,6 +11,7 @@
 #include "flow/turn_speech.h"
 #include "flow/turn_steps.h"
 #include "scorecard/card_display.h"
+#include "scorecard/cell_text.h"
 #include "scorecard/placement_cursor.h"
 #include "scorecard/placement_speech.h"
 #include "scorecard/scoring.h"
@@ -58,8 +60,11 @@ void DrawTurnScreen(Game& game) {
 }
 
 void ThrowFirstRoll(Game& game) {
+  Console& console = game.console;
   const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
   for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
+  if (console.StillScreens()) DrawAllDice(game);  // the throw drawn once, at its end
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
   DrawScoreCard(game);
   SayThrow(game);
 }
@@ -70,6 +75,7 @@ void EnterChosenCell(Game& game) {
   game.console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
   const PlacementBefore before = NotePlacement(state);
   ScoreChosenCell(game);
+  if (game.console.ForScreenReaders()) WriteCellAsText(game);  // the cell as it is now
   SayPlacementResult(game, before);
 }
 

@@ -31,6 +31,7 @@ void ShowTopTwenty(Game& game) {
     console.WriteNumber(state.HighScores[entry]);
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
+  console.Focus(20, 24);
   SayTopTwenty(game);
   console.WaitForKey();  // the key stays for the menu
 }
@@ -51,6 +52,11 @@ void TellOfHighScoreFile(Game& game) {
   console.Say(game.high_score_notice);
   game.high_score_notice.clear();
   console.WaitForKey();
+}
+
+void AddHighScoreNotice(Game& game, const std::string& text) {
+  if (!game.high_score_notice.empty()) game.high_score_notice += " ";
+  game.high_score_notice += text;
 }
 
 void BottomRowNotice::Show(std::string_view text) {

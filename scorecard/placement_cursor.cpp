@@ -1,7 +1,11 @@
 #include "scorecard/placement_cursor.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/colours.h"
 #include "scorecard/card_layout.h"
+#include "scorecard/cell_text.h"
 #include "scorecard/number_field.h"
 #include "scorecard/placement_speech.h"
 #include "state/playing_screen.h"
@@ -48,10 +52,25 @@ CellField FieldOf(const GameState& state, int cell) {
           CardCellRow(state.CursorRow, row), width};
 }
 
-// The spoken mode's cursor stands on the highlighted cell.
+// With speech the cursor stands on the highlighted cell's number or, on a free cell, which
+// shows none, on its row's label; with a screen reader, on the cell in words below the
+// prompt.
 void FocusCursorCell(Game& game) {
-  const CellField field = FieldOf(game.state, game.state.CursorCell);
-  game.console.Focus(field.column, field.row);
+  Console& console = game.console;
+  const GameState& state = game.state;
+  if (console.ForScreenReaders()) {
+    WriteCellAsText(game);
+    console.Focus(kCellTextColumn, CellTextRow(state));
+    return;
+  }
+  const CellField field = FieldOf(state, state.CursorCell);
+  const int p = state.CurrentPlayer;
+  if (!state.CellUsed[p][state.CursorCell]) {
+    console.Focus(kCardLabelColumn, field.row);
+    return;
+  }
+  const int digits = static_cast<int>(std::to_string(state.ScoreGrid[p][state.CursorCell]).size());
+  console.Focus(field.column + field.width - std::min(digits, field.width), field.row);
 }
 
 void AskCoachAboutCell(Game& game, CoachRequest::Moment moment) {
@@ -74,17 +93,26 @@ void StartCellChoice(Game& game) {
   FocusCursorCell(game);
 }
 
-void MoveHighlight(Game& game, std::uint8_t scan) {
+namespace {
+
+// Takes the highlight off its cell and, unless `to` is 0, puts it on cell `to`.
+void MoveHighlightTo(Game& game, int to) {
   Console& console = game.console;
   GameState& state = game.state;
   console.SetColours(kYellow, kBlack);
   DrawCell(game, state.CursorCell);
   console.SetBackground(kLightGrey);
   // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
-  if (!IsArrow(scan)) return;
-  state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
+  if (to == 0) return;
+  state.CursorCell = static_cast<Integer>(to);
   DrawCell(game, state.CursorCell);
   FocusCursorCell(game);
+}
+
+}  // namespace
+
+void MoveHighlight(Game& game, std::uint8_t scan) {
+  MoveHighlightTo(game, IsArrow(scan) ? Moved(game.state.CursorCell, scan) : 0);
 }
 
 void ChooseCell(Game& game) {
@@ -100,10 +128,19 @@ void ChooseCell(Game& game) {
       AskCoachAboutCell(game, CoachRequest::Moment::kClosed);
       return;
     }
-    if (key != kKeyExtended) continue;
-    const std::uint8_t scan = console.ReadKey();
-    MoveHighlight(game, scan);
-    if (IsArrow(scan) && console.Speaking()) console.Say(DescribeCursorCell(state));
+    // With a screen reader or speech, TAB finds the next free cell: late in a game most of
+    // the card lies between the start and the free cells.
+    const bool to_free_cell = key == kKeyNextFreeCell && console.StillScreens();
+    if (key != kKeyExtended && !to_free_cell) continue;
+    const std::uint8_t scan = to_free_cell ? 0 : console.ReadKey();
+    if (to_free_cell) {
+      MoveHighlightTo(game, NextFreeCell(state));
+    } else {
+      MoveHighlight(game, scan);
+    }
+    if ((to_free_cell || IsArrow(scan)) && console.Speaking()) {
+      console.Say(DescribeCursorCell(state));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -21,7 +22,9 @@
 #include "sound/speaker.h"
 #include "speech/open_voice.h"
 #include "speech/voice.h"
+#include "terminal/caught_output.h"
 #include "terminal/cp437.h"
+#include "terminal/speech_trouble.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"
@@ -54,14 +57,19 @@ class TerminalDevice final : public Device {
   void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;
   bool Speaks() const override { return voice_ != nullptr; }
-  void Say(std::string_view utterance) override;
+  void Say(std::string_view utterance, UtteranceManner manner) override;
   void Focus(int column, int row) override;
 
  private:
-  // Exits on a pending exit signal; takes note of a resize or a resume.
+  // Exits on a pending exit signal; stops on Ctrl-Z; takes note of a resize or a resume.
   void ServiceSignals();
+  // Ctrl-Z: the terminal given back while the program is stopped, then taken again.
+  void Suspend();
+  void ShowCursor(bool visible) { output_.Send(session_.ShowCursor(visible)); }
+  // The wait for a key ends at `deadline`, or earlier where an ESC held back is due.
+  std::optional<TimePoint> KeyWaitEnd(std::optional<TimePoint> deadline) const;
   // Follows a resize or resume: the size is read again, the screen is repainted in full.
-  void AfterResizeOrResume(bool resumed);
+  void AfterResizeOrResume();
   // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
   void PauseWhileTooSmall();
   // The pause if needed, then a full repaint of what was shown if one is due.
@@ -74,29 +82,44 @@ class TerminalDevice final : public Device {
   // The way out of every end: the terminal given back as far as it can be without waiting
   // long; where its output does not flow (false), the reset strings only, and the modes.
   bool GiveBack();
+  // The spoken mode that cannot speak says so on the screen and the speaker, once.
+  void NoteSpeechTrouble();
+  // Waits for `deadline`, serving signals, and nothing else: no key is read, no sound promised.
+  void WaitForSignalsUntil(TimePoint deadline);
+  // What was caught on standard error, printed once the terminal is back.
+  void PrintCaught(bool may_write);
 
   DeadlineWaits waits_;
   TerminalOutput output_{waits_};
   TerminalSession session_;
   TerminalDisplay display_;
-  TerminalInput input_{session_};
+  TerminalInput input_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<Voice> voice_;  // only in the spoken mode
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
   int focus_row_ = 0;
-  KeyQueue held_;  // keys read while the game could not take them
+  bool cursor_wanted_ = true;  // whether the screen last shown has its cursor seen
+  KeyQueue held_;              // keys read while the game could not take them
+  CaughtOutput caught_;
+  std::string caught_text_;
+  SpeechTrouble trouble_;
+  Screen last_shown_;  // what the game last showed, the focus placed
+  bool shown_any_ = false;
+  bool tones_due_ = false;  // the trouble's tones are still to be played
+  bool sleeping_ = false;   // in SleepUntil
 };
 
 TerminalDevice::TerminalDevice(bool utf8, bool spoken)
     : display_(output_, session_.Strings(), session_.Colours(), utf8) {
+  caught_.Start();  // before the sound and speech libraries start
   const WindowSize size = session_.ReadWindowSize({});
   display_.SetWindowSize(size.rows, size.columns);
-  session_.StartKeys();
   output_.Open();
-  InstallSignalHandlers(session_.ResetString(), display_.HandBackBytes(), output_.Descriptor());
+  output_.Send(session_.Take(size.rows));
+  InstallSignalHandlers(session_.ResetString(), output_.Descriptor());
   const SignalsBlocked for_the_speaker;  // its thread leaves every signal to this one
   speaker_ = OpenSpeaker();              // its thread starts once the environment is read
-  if (spoken) voice_ = OpenVoice();
+  if (spoken) voice_ = OpenVoice([] { WakeTheWaits(); });
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -111,10 +134,15 @@ void TerminalDevice::Show(const Screen& screen) {
     // The spoken mode: the terminal's cursor on the item in focus, for screen readers.
     Screen focused = screen;
     focused.PlaceCursor(focus_column_, focus_row_);
-    display_.Show(focused);
-    return;
+    last_shown_ = focused;
+  } else {
+    last_shown_ = screen;
   }
-  display_.Show(screen);
+  shown_any_ = true;
+  display_.Show(trouble_.Over(last_shown_));
+  // After the screen's bytes, which leave the cursor in place; nothing when unchanged.
+  cursor_wanted_ = screen.CursorShown();
+  ShowCursor(cursor_wanted_);
 }
 
 void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
@@ -126,7 +154,6 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
     RestoreAfterEvents();
     queue.insert(queue.end(), held_.begin(), held_.end());
     held_.clear();
-    // The decoder may hold bytes that poll cannot see, so read before any wait.
     const bool read_any = ReadPending(queue);
     if (display_.RepaintDue()) display_.Repaint();  // Ctrl-L
     if (wake) NoteWake(*wake, read_any);
@@ -138,19 +165,29 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
     }
     // The screen stays until a key.
     if (!deadline) display_.SettleCursorCell();
-    wake = waits_.WaitForInput(deadline);
+    wake = waits_.WaitForInput(KeyWaitEnd(deadline));
   }
+}
+
+std::optional<TimePoint> TerminalDevice::KeyWaitEnd(std::optional<TimePoint> deadline) const {
+  const std::optional<TimePoint> escape = input_.Deadline();
+  if (!escape) return deadline;
+  return deadline ? std::min(*deadline, *escape) : *escape;
 }
 
 void TerminalDevice::SleepUntil(TimePoint deadline) {
   speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
+  sleeping_ = true;
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();
     // Keys typed meanwhile stay with the terminal for the next collect; a signal ends the
     // wait early, to be served above, and the wait goes on to the same deadline.
     const WaitEnd wake = waits_.WaitForSignal(deadline);
-    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kTimeout) {
+      sleeping_ = false;
+      return;
+    }
     if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
   }
 }
@@ -163,7 +200,7 @@ TimeOfDay TerminalDevice::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalDevice::Say(std::string_view utterance) {
+void TerminalDevice::Say(std::string_view utterance, UtteranceManner manner) {
   if (!voice_) return;
   // The game's text is code page 437; the server reads UTF-8.
   std::string utf8;
@@ -175,7 +212,7 @@ void TerminalDevice::Say(std::string_view utterance) {
       utf8 += Cp437Glyph(byte, true);
     }
   }
-  voice_->Speak(std::move(utf8));
+  voice_->Speak(std::move(utf8), {manner.cut_short, manner.letter});
 }
 
 void TerminalDevice::Focus(int column, int row) {
@@ -188,12 +225,13 @@ void TerminalDevice::ServiceSignals() {
   if (const int signal_number = PendingExitSignal(); signal_number != 0) {
     const int status = ExitStatusFor(signal_number);
     if (status >= 0) Exit(status, {});
-    GiveBack();
+    PrintCaught(GiveBack() || isatty(STDERR_FILENO) == 0);
     EndBySignal(signal_number);
   }
+  if (TakeStopRequested()) Suspend();
   const bool resumed = TakeResumed();
   const bool resized = TakeResized();
-  if (resumed || resized) AfterResizeOrResume(resumed);
+  if (resumed || resized) AfterResizeOrResume();
 }
 
 // The handlers only note the signal; work that waits for nothing asks here between steps.
@@ -201,35 +239,72 @@ void TerminalDevice::ExitIfInterrupted() {
   if (PendingExitSignal() != 0) ServiceSignals();
 }
 
-void TerminalDevice::AfterResizeOrResume(bool resumed) {
+void TerminalDevice::Suspend() {
+  speaker_->ToneOff();
+  display_.HandBack();
+  output_.Send(session_.GiveBack(display_.Rows()));
+  StopNow();
+  // Continued: the window may have changed meanwhile, and other programs drawn on it.
+  AfterResizeOrResume();
+  output_.Send(session_.Take(display_.Rows()));  // with the cursor visible
+  ShowCursor(cursor_wanted_);
+}
+
+void TerminalDevice::AfterResizeOrResume() {
   const WindowSize size = session_.ReadWindowSize({display_.Rows(), display_.Columns()});
   display_.SetWindowSize(size.rows, size.columns);
-  if (resumed) session_.AfterResume();
-  session_.ForgetScreen();
   display_.RepaintAll();
 }
 
 void TerminalDevice::PauseWhileTooSmall() {
   while (display_.TooSmall()) {
     if (!display_.SizeMessageCurrent()) {
-      session_.ShowCursor(false);
+      ShowCursor(false);
       const std::string words = display_.ShowSizeMessage();
       if (voice_) voice_->Speak(words);
     }
-    const WaitEnd wake = waits_.WaitForInput(std::nullopt);
+    const WaitEnd wake = waits_.WaitForInput(KeyWaitEnd(std::nullopt));
     ServiceSignals();
     NoteWake(wake, ReadPending(held_));
   }
-  if (display_.EndSizeMessage()) session_.ShowCursor(true);
+  if (display_.EndSizeMessage()) ShowCursor(cursor_wanted_);
 }
 
 void TerminalDevice::RestoreAfterEvents() {
   PauseWhileTooSmall();
   if (display_.RepaintDue()) display_.Repaint();
+  NoteSpeechTrouble();
+}
+
+void TerminalDevice::NoteSpeechTrouble() {
+  if (voice_ && shown_any_ && trouble_.Notice(voice_->Notice(), last_shown_)) {
+    display_.Show(trouble_.Over(last_shown_));
+    tones_due_ = true;
+  }
+  // In a sleep the speaker may have been promised silence to its end (QuietUntil): the tones
+  // wait for the sleep's end or the next wait for a key.
+  if (!tones_due_ || sleeping_) return;
+  tones_due_ = false;
+  for (const TroubleTone& tone : kTroubleSignal) {
+    const auto length = std::chrono::milliseconds(tone.milliseconds);
+    speaker_->ToneOn(tone.hertz);
+    WaitForSignalsUntil(Now() + length);
+    speaker_->ToneOff();
+    WaitForSignalsUntil(Now() + length);
+  }
+}
+
+void TerminalDevice::WaitForSignalsUntil(TimePoint deadline) {
+  for (;;) {
+    ServiceSignals();
+    const WaitEnd wake = waits_.WaitForSignal(deadline);
+    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
+  }
 }
 
 bool TerminalDevice::ReadPending(KeyQueue& queue) {
-  const TerminalInput::Read read = input_.ReadPending(queue);
+  const TerminalInput::Read read = input_.ReadPending(queue, Now());
   if (read.repaint) display_.RepaintAll();
   return read.any;
 }
@@ -250,13 +325,20 @@ bool TerminalDevice::GiveBack() {
   if (voice_) voice_->Close();  // what was said last has a moment to reach the server
   output_.GiveUpAt(Now() + kGiveBackTime);
   if (!output_.Flows()) {
-    // curses would wait for the output to drain: the reset strings as far as they go.
+    // The reset strings as far as they go, and the modes without waiting for the output.
     GiveBackTerminalAtOnce();
+    caught_text_ += caught_.Stop();
     return false;
   }
   display_.HandBack();
-  session_.GiveBack();
+  output_.Send(session_.GiveBack(display_.Rows()));
+  caught_text_ += caught_.Stop();
   return true;
+}
+
+void TerminalDevice::PrintCaught(bool may_write) {
+  if (may_write && !caught_text_.empty()) std::fputs(caught_text_.c_str(), stderr);
+  caught_text_.clear();
 }
 
 void TerminalDevice::Exit(int status, std::string_view message) {
@@ -267,6 +349,7 @@ void TerminalDevice::Exit(int status, std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }
+  PrintCaught(may_write);
   // Said once, where the player can read it: the game could not speak. The speech library's
   // reason may hold the server's address, as the environment gave it.
   if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty() && may_write) {

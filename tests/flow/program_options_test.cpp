@@ -24,6 +24,7 @@ TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
       {{}, 0, {}, {}, {}, false},
       {{"sort"}, 1, {}, {}, {}, false},
       {{"--speech", "x", "y"}, 2, {}, {}, {}, true},
+      {{"--screen-reader", "--seed", "9"}, 0, {}, 9u, {}, false},
       {{"--computer", "best"}, 0, {L::kBest}, {}, {}, false},
       {{"--computer=easy", "--computer", "good", "--computer", "best"},
        0,
@@ -52,6 +53,7 @@ TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
     EXPECT_EQ(parsed.options.computer_pace_milliseconds, c.pace);
     EXPECT_EQ(parsed.options.speech, c.speech);
   }
+  EXPECT_TRUE(ParseProgramOptions(Words({"x", "--screen-reader"})).options.screen_reader);
   EXPECT_TRUE(ParseProgramOptions(Words({"--help"})).options.help);
   EXPECT_TRUE(ParseProgramOptions(Words({"--version"})).options.version);
 }

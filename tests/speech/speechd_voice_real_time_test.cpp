@@ -51,6 +51,22 @@ TEST(SpeechDispatcherVoiceTest, SpeaksEachSentenceAndCancelsTheOneBefore) {
   EXPECT_EQ(voice->Notice(), "");
 }
 
+// What the game says by itself queues behind what is being spoken, in order, and a letter
+// goes as a character, which the server speaks by its name.
+TEST(SpeechDispatcherVoiceTest, AQueuedSentenceFollowsWithoutCancelAndALetterGoesAsACharacter) {
+  FakeSpeechServer server;
+  auto voice = VoiceAt(server.Address());
+  voice->Speak("Title.", {false, false});
+  voice->Speak("Press any key.", {false, false});
+  ASSERT_TRUE(server.AwaitSpoken("Press any key.", kServerWait));
+  voice->Speak("a", {true, true});
+  voice->Speak("Ann.", {false, false});
+  ASSERT_TRUE(server.AwaitSpoken("Ann.", kServerWait));
+  voice->Close();
+  EXPECT_EQ(Commands(server.Requests()),
+            "SPEAK(Title.) SPEAK(Press any key.) CANCEL CHAR(a) SPEAK(Ann.)");
+}
+
 TEST(SpeechDispatcherVoiceTest, ANewerSentenceReplacesOneNotYetSent) {
   FakeSpeechServer server;
   auto voice = VoiceAt(server.Address());
@@ -78,7 +94,8 @@ TEST(SpeechDispatcherVoiceTest, AMissingHungOrDeadServerNeverHoldsTheGame) {
     }
     // Written to a socket with nobody at the other end: no SIGPIPE ends the test.
     for (int n = 0; n < 100; ++n) voice->Speak("more " + std::to_string(n));
-    if (c.dies) {
+    // A server that fails by itself: the voice finds out before the game ends.
+    if (c.dies || c.manner == FakeSpeechServer::Manner::kEndlessReply) {
       const auto deadline = steady_clock::now() + kServerWait;
       while (voice->Notice().empty() && steady_clock::now() < deadline) voice->Speak("again");
     }

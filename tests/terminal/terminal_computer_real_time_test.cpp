@@ -201,7 +201,7 @@ TEST(TerminalComputerTest, TheSpeechServerHearsTheCoachAndEveryComputerMove) {
   pane.SendKeys({"1"});
   ASSERT_TRUE(server.AwaitSpoken("Enter the name of player 1", kStepWait));
   pane.SendKeys({"Ann", "Enter"});
-  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39, roll 1.", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39.", kStepWait));
   pane.SendKeys({"Space"});
   ASSERT_TRUE(server.AwaitSpoken("Select dice to re-roll", kStepWait));
   pane.SendKeys({"?"});
@@ -214,13 +214,13 @@ TEST(TerminalComputerTest, TheSpeechServerHearsTheCoachAndEveryComputerMove) {
   pane.SendKeys({"?"});
   ASSERT_TRUE(server.AwaitSpoken(" in the end; 1X ones", kStepWait));
   pane.SendKeys({"Enter"});
-  ASSERT_TRUE(server.AwaitSpoken("Press ENTER for the next player.", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Computer 1 (best) is next: press ENTER.", kStepWait));
   pane.SendKeys({"Enter"});
   // A step of 500 ms (at the quick clock) lets each move reach the voice, which keeps only
   // the newest utterance when the game says more than it can pass on.
-  for (const char* move :
-       {"Computer 1 (best), turn 1 of 39.", "Roll 1: ", "Computer 1 (best) ",
-        "Roll 3: ", "Computer 1 (best) places the ", "Ann, turn 2 of 39, roll 1."}) {
+  for (const char* move : {"Computer 1 (best), turn 1 of 39.", "Roll 1: ", "Computer 1 (best) ",
+                           "Roll 3: ", "Computer 1 (best) places the ",
+                           "Computer 1 (best) is done; Ann is next.", "Ann, turn 2 of 39."}) {
     ASSERT_TRUE(server.AwaitSpoken(move, kStepWait * 2)) << move << Heard(server) << pane.Dump();
   }
   const std::string heard = Heard(server);

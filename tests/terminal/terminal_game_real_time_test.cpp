@@ -51,7 +51,10 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     // The title is black on light grey (background 15 shows as 7), every cell of it.
     EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15)), "")
         << pane.Capture();
-    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 51,24");
+    // The cursor is hidden where it means nothing (vt100 cannot hide it), and stays where
+    // the screen leaves it.
+    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"),
+              run.term == "vt100" ? "1 51,24" : "0 51,24");
     const bool has_alternate_screen = run.term != "linux" && run.term != "vt100";
     EXPECT_EQ(pane.Format("#{alternate_on}"), has_alternate_screen ? "1" : "0");
   }
@@ -91,7 +94,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(LookMismatches(grid, 91, 3, 10, 25, black), "");
   EXPECT_EQ(GridText(grid, 1, 1, 100), std::string(100, ' '));
   // The cursor stands behind the title's last line (column 54, row 18), moved with the screen.
-  EXPECT_EQ(pane->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 63,19");
+  EXPECT_EQ(pane->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "0 63,19");
 
   // A resize during the title's delay repaints the screen at once, centred anew.
   pane->Resize(120, 40);
@@ -119,6 +122,17 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
            GridText(g, 13, 23, 36) == "In tmux the status line takes a row:" &&
            GridText(g, 14, 22, 38) == "set -g status off, or a larger window.";
   })) << GridDump(pane->Grid());
+  // With tmux's status line off, the word on it is left out.
+  const std::string tmux = "tmux -S " + pane->Format("#{socket_path}");
+  ASSERT_EQ(std::system((tmux + " set-option -g status off").c_str()), 0);
+  pane->Resize(80, 22);
+  EXPECT_TRUE(pane->Await([](const PaneGrid& g) {
+    bool hint = false;
+    for (int row = 1; row <= 22; ++row)
+      hint = hint || GridText(g, row, 1, 80).find("tmux") != std::string::npos;
+    return GridText(g, 12, 33, 15) == "(it is 80 x 22)" && !hint;
+  })) << GridDump(pane->Grid());
+  ASSERT_EQ(std::system((tmux + " set-option -g status on").c_str()), 0);
   pane->SendKeys({"x"});  // turns the page once the game goes on
   pane->Resize(60, 10);
   EXPECT_TRUE(pane->Await([](const PaneGrid& g) {
@@ -133,7 +147,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
            GridText(g, 1, 1, 69) ==
                "Triple Dalvo plays much like the dice game you may know from the box.";
   })) << GridDump(pane->Grid());
-  EXPECT_EQ(pane->Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane->Format("#{cursor_flag}"), "0");  // hidden, as before the message
   pane->SendKeys({"x"});
   pane->SendKeys({"x"});  // page 3, then the menu
   ASSERT_TRUE(pane->Await([](const PaneGrid& g) { return ShowsMenu(g); }))

@@ -1,13 +1,15 @@
 // The spoken mode in a real terminal (tmux), heard by the fake speech server: what reaches
 // the server, the terminal's cursor on the item in focus, the speech keys; and a server that
-// is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
-// after the terminal is given back that speech was not available.
+// is missing, never answers, dies or never ends its reply: the game plays on, keys answered,
+// idle CPU 0, and says on the screen at once and after the terminal is given back that
+// speech was not available.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,8 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#include "sound/sound_runs.h"
 #include "support/fake_speech_server.h"
 #include "support/process_cpu.h"
+#include "terminal/speech_trouble.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -46,12 +50,11 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo, rev 1.05. A dice game", kStepWait));
   pane->SendKeys({"2"});  // the title's key, taken by the menu
   ASSERT_TRUE(server.AwaitSpoken("How many players? 1 to 4.", kTitleWait)) << pane->Dump();
-  EXPECT_TRUE(server.AwaitSpoken("Main menu. Enter the number of your choice: 1. Instructions.",
-                                 kStepWait));
+  EXPECT_TRUE(server.AwaitSpoken("Main menu. 1 instructions. 2 play.", kStepWait));
   pane->SendKeys({"1"});
   ASSERT_TRUE(server.AwaitSpoken("Enter the name of player 1", kStepWait));
   pane->SendKeys({"Ann", "Enter"});
-  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39, roll 1. Roll the dice", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39. Any key rolls the dice.", kStepWait));
   EXPECT_TRUE(AwaitCursor(*pane, "7,15")) << Cursor(*pane);  // on "Roll the Dice"
 
   pane->SendKeys({"Space"});
@@ -64,13 +67,14 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("Roll 2: ", kStepWait));
   pane->SendKeys({"Enter"});
   ASSERT_TRUE(server.AwaitSpoken("1X ones, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,3")) << Cursor(*pane);  // on the highlighted cell
+  // A free cell shows no number: the cursor is on its row's label.
+  EXPECT_TRUE(AwaitCursor(*pane, "46,3")) << Cursor(*pane);
   pane->SendKeys({"Down"});
   ASSERT_TRUE(server.AwaitSpoken("1X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
   pane->SendKeys({"Right"});
   ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
 
   // Waiting for a key, the game and its voice's thread take no processor time.
   const pid_t game = pane->ChildPid();
@@ -80,12 +84,12 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
 
   // The speech keys: the totals and free cells, and the last words again.
   pane->SendKeys({"C-t"});
-  ASSERT_TRUE(server.AwaitSpoken("Ann, score 0. 1X counts 0", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann 0. 1X all free. 2X all free. 3X all free.", kStepWait));
   pane->SendKeys({"C-r"});
   ASSERT_TRUE(server.AwaitRequests(
       [](const std::vector<FakeSpeechServer::Request>& requests) {
         return requests.size() >= 2 && requests.back().command == "SPEAK" &&
-               requests.back().text.find("Ann, score 0.") == 0;
+               requests.back().text.find("Ann 0.") == 0;
       },
       kStepWait));
   pane->SendKeys({"Enter"});
@@ -99,13 +103,17 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
       << pane->Dump();
   pane->Resize(80, 25);
 
-  // Every utterance after the first cut the one before short.
+  // The title and its prompt, at once with speech, went together, and nothing cut them
+  // short but the key, whose answer, the menu, came next; every later key cut speech short.
   const auto requests = server.Requests();
-  for (std::size_t index = 1; index < requests.size(); ++index) {
-    if (requests[index].command == "SPEAK") {
-      EXPECT_EQ(requests[index - 1].command, "CANCEL") << index;
-    }
-  }
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[0].text.rfind("PC-Triple Dalvo", 0), 0u);
+  EXPECT_NE(requests[0].text.find("Press any key to begin."), std::string::npos);
+  EXPECT_EQ(requests[1].command, "CANCEL");
+  EXPECT_EQ(requests[2].text.rfind("Main menu.", 0), 0u);
+  std::size_t cancels = 0;
+  for (const auto& request : requests) cancels += request.command == "CANCEL" ? 1 : 0;
+  EXPECT_GE(cancels, 10u);
   pane->SendKeys({"C-c"});
   EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos);
@@ -126,6 +134,11 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     const auto& c = kSpeechServerFaults[index];
     SCOPED_TRACE(c.what);
     TmuxPane& pane = *runs[index].pane;
+    // Said at once, over the title's last row, not only after the game.
+    if (c.missing) {
+      EXPECT_TRUE(pane.AwaitText(25, 1, "Speech is not available: no speech server answered"))
+          << pane.Dump();
+    }
     if (c.dies) {
       ASSERT_TRUE(runs[index].server->AwaitSpoken("PC-Triple Dalvo", kStepWait));
       runs[index].server->Die();
@@ -151,6 +164,67 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     if (at != std::string::npos) {
       EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
     }
+  }
+}
+
+// The player who cannot see the line hears it: two short falling tones, heard through ALSA
+// into a file, as long as kTroubleSignal says, one gap apart.
+TEST(TerminalSpeechTest, ASpeakerSignalSaysAtOnceThatSpeechFailed) {
+  const std::string directory = std::filesystem::temp_directory_path() / "dalvo-trouble-XXXXXX";
+  std::string made = directory;
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string capture = made + "/capture.raw";
+  std::ofstream(made + "/capture.conf")
+      << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" << capture
+      << "\"\n  format raw\n}\n";
+  auto pane = std::make_unique<TmuxPane>(Wrapped(
+      "env DALVO_SOUND=on ALSA_CONFIG_PATH=" + ShellQuote(made + "/capture.conf") +
+      " SPEECHD_ADDRESS=" + ShellQuote("unix_socket:" + made + "/none") + " " +
+      WithQuickClock(ProgramCommand(GameBinary(), "--speech", "tmux-256color", "C.UTF-8"))));
+  ASSERT_TRUE(pane->AwaitText(25, 1, "Speech is not available: ")) << pane->Dump();
+  std::this_thread::sleep_for(milliseconds(1000));  // the tones, played out
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  std::ifstream file(capture, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::filesystem::remove_all(made);
+  const auto runs = SoundRuns(samples);
+  constexpr std::int64_t kPerMs = 48;  // the speaker's 48 kHz
+  ASSERT_GE(runs.size(), 2u) << runs.size() << " tones heard";
+  // The first two tones the game made: nothing sounds before them on this screen.
+  for (std::size_t index = 0; index < 2; ++index) {
+    EXPECT_NEAR(runs[index].length, kTroubleSignal[index].milliseconds * kPerMs, 10 * kPerMs)
+        << index;
+  }
+  EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length),
+              kTroubleSignal[0].milliseconds * kPerMs, 15 * kPerMs);
+}
+
+// Speech costs a game nothing of its libraries, spoken or not: the voice speaks the server's
+// protocol itself, so no client library, glib or ICU is ever mapped.
+TEST(TerminalSpeechTest, NoSpeechLibraryIsMappedWithOrWithoutTheSpokenMode) {
+  FakeSpeechServer server;
+  for (const bool spoken : {false, true}) {
+    SCOPED_TRACE(spoken ? "--speech" : "without --speech");
+    auto pane =
+        spoken
+            ? StartSpokenGame(server.Address())
+            : std::make_unique<TmuxPane>(Wrapped(QuickGameCommand({"tmux-256color", "C.UTF-8"})));
+    ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << pane->Dump();
+    if (spoken) {
+      ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo", kStepWait));
+    }
+    std::ifstream maps("/proc/" + std::to_string(pane->ChildPid()) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    ASSERT_NE(text.str().find("libc.so"), std::string::npos) << "no maps read";
+    for (const char* library : {"libspeechd", "libglib", "libpcre2", "libicu", "libdotconf"}) {
+      EXPECT_EQ(text.str().find(library), std::string::npos) << library << " is mapped";
+    }
+    pane->SendKeys({"C-c"});
+    EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   }
 }
 
@@ -226,7 +300,7 @@ TEST(TerminalSpeechTest, TheRealSpeechDispatcherQueuesWhatTheGameSays) {
   auto pane = StartSpokenGame("unix_socket:" + server.Socket());
   ASSERT_TRUE(server.AwaitQueued("PC-Triple Dalvo, rev 1.05.", kStepWait)) << pane->Dump();
   pane->SendKeys({"2", "1", "Ann", "Enter"});
-  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39, roll 1.", kTitleWait)) << pane->Dump();
+  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39.", kTitleWait)) << pane->Dump();
   pane->SendKeys({"Space"});
   ASSERT_TRUE(server.AwaitQueued("Roll 1: ", kStepWait));
   pane->SendKeys({"Enter", "Enter"});
