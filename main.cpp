@@ -1,12 +1,18 @@
 // PC-Triple Dalvo: a three-column dice game for one to four players on one keyboard.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
+#include "console/scripted_device.h"
 #include "flow/program.h"
 #include "flow/program_options.h"
+#include "record/record_options.h"
+#include "record/replay.h"
+#include "record/screen_digest.h"
 #include "state/game.h"
 #ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
@@ -18,6 +24,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]\n"
     "       triple-dalvo [--computer LEVEL]... [--seed N] [--computer-pace MS] ...\n"
+    "       triple-dalvo [--record FILE | --no-record] ...\n"
+    "       triple-dalvo [--speech] --replay FILE [--check]\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
     "keyboard: every player fills a score card of three columns, scored once,\n"
@@ -41,6 +49,12 @@ constexpr const char* kUsage =
     "ESC leaves the game. --seed N (0 to 4294967295) fixes the dice, which the\n"
     "clock seeds otherwise. A computer's score, a score the coach helped and the\n"
     "scores of a game with known dice do not enter the top twenty.\n"
+    "\n"
+    "Every game is recorded, into ~/.local/state/triple-dalvo (the newest 30 are\n"
+    "kept), or into FILE with --record FILE; --no-record or DALVO_RECORD=0 turns it\n"
+    "off. --replay FILE plays a recorded game again (Space pauses, N and T step to\n"
+    "the next throw and turn, + and - change the speed, Q leaves); with --check it\n"
+    "replays without a terminal and says whether every turn matched the record.\n"
     "\n"
     "Keys:\n"
     "  0-4         choose from the main menu\n"
@@ -78,10 +92,53 @@ bool AskedFor(bool option, const char* variable_name) {
   return option || (variable != nullptr && std::string_view(variable) == "1");
 }
 
+// Today's date for the record's header.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int Replay(const dalvo::RecordOptions& options, bool speech) {
+  const dalvo::ParsedRecord record = dalvo::ReadRecordFile(options.replay, DALVO_VERSION);
+  if (!record.Replayable()) {
+    std::fprintf(stderr, "triple-dalvo: %s\n", record.detail.c_str());
+    return dalvo::kReplayRefused;
+  }
+  if (options.check) {  // no terminal: a virtual clock and no keys but the record's
+    dalvo::ScriptedDevice device;
+    dalvo::ReplayDevice replay(device, record, {.watched = false, .speed = 1});
+    dalvo::ScreenDigest digest;
+    replay.WhenShown([&digest](const dalvo::Screen& screen) { digest.Add(screen); });
+    dalvo::Console console(replay);
+    dalvo::Game game(console);
+    try {
+      dalvo::ReplayRecordedGame(game, replay, record);
+    } catch (const dalvo::ProgramExit& exit) {
+      std::printf("%s\nScreens: %d, digest %s\n", exit.message.c_str(), digest.Screens(),
+                  digest.Text().c_str());
+      return exit.status;
+    }
+  }
+  auto device = dalvo::OpenTerminalDevice(speech);
+  dalvo::ReplayDevice replay(*device, record, {});
+  dalvo::Console console(replay);
+  dalvo::Game game(console);
+  dalvo::ReplayRecordedGame(game, replay, record);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the terminal is touched or the score file read.
+  // Before the terminal is touched or the score file read. The words about records are
+  // taken out first: they do not sort the dice.
+  const dalvo::RecordOptions records = dalvo::TakeRecordOptions(argc, argv);
+  if (!records.error.empty()) {
+    std::fprintf(stderr, "triple-dalvo: %s (see --help)\n", records.error.c_str());
+    return 2;
+  }
   const dalvo::ParsedOptions parsed =
       dalvo::ParseProgramOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
@@ -91,6 +148,7 @@ int main(int argc, char** argv) {
   const dalvo::ProgramOptions& options = parsed.options;
   if (options.help) return Answer(kUsage);
   if (options.version) return Answer("triple-dalvo " DALVO_VERSION "\n");
+  if (!records.replay.empty()) return Replay(records, AskedFor(options.speech, "DALVO_SPEECH"));
   auto device = dalvo::OpenTerminalDevice(AskedFor(options.speech, "DALVO_SPEECH"));
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
@@ -102,6 +160,11 @@ int main(int argc, char** argv) {
   console.SetScreenReader(AskedFor(options.screen_reader, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
   dalvo::ApplyProgramOptions(options, game);
+  dalvo::RecordingPlan plan;
+  plan.version = DALVO_VERSION;
+  plan.date = Today();
+  const auto recorder = dalvo::MakeRecorder(records, plan, game.high_score_path);
+  game.watcher = recorder.get();
   const int status = dalvo::RunProgram(game, options.sorting_words);
   device->Exit(status, {});
 }

@@ -80,6 +80,7 @@ void EnterChosenCell(Game& game) {
 }
 
 void EndTurn(Game& game) {
+  if (game.watcher) game.watcher->TurnEnds(game);
   DrawPlayerName(game);
   if (game.state.TurnNumber == kTurns)
     game.console.Delay(kFinalCardMilliseconds);  // the card stays

@@ -13,6 +13,7 @@
 #include "state/coach_request.h"
 #include "state/computer_level.h"
 #include "state/game_state.h"
+#include "state/play_watcher.h"
 #include "state/random.h"
 
 namespace dalvo {
@@ -56,6 +57,10 @@ struct Game {
   // Answers the coach key on the screens that pass it on; none: the key does nothing.
   std::function<void(Game&, const CoachRequest&)> coach;
   bool coach_shown = false;  // the advice stands under the dice
+  // Whether a finished game is saved into the table's file; a replay keeps it untouched.
+  bool scores_on_disk = true;
+  // Told of every game's start, turns and end, where a game is recorded or replayed.
+  PlayWatcher* watcher = nullptr;
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.
