@@ -132,8 +132,12 @@ int Replay(const dalvo::RecordOptions& options, bool speech) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the terminal is touched or the score file read. The words about records are
-  // taken out first: they do not sort the dice.
+  // Before the terminal is touched or the score file read.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") return Answer(kUsage);
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    return Answer("triple-dalvo " DALVO_VERSION "\n");
+  }
+  // The words about records are taken out first: they do not sort the dice.
   const dalvo::RecordOptions records = dalvo::TakeRecordOptions(argc, argv);
   if (!records.error.empty()) {
     std::fprintf(stderr, "triple-dalvo: %s (see --help)\n", records.error.c_str());
@@ -146,10 +150,9 @@ int main(int argc, char** argv) {
     return dalvo::kUsageStatus;
   }
   const dalvo::ProgramOptions& options = parsed.options;
-  if (options.help) return Answer(kUsage);
-  if (options.version) return Answer("triple-dalvo " DALVO_VERSION "\n");
-  if (!records.replay.empty()) return Replay(records, AskedFor(options.speech, "DALVO_SPEECH"));
-  auto device = dalvo::OpenTerminalDevice(AskedFor(options.speech, "DALVO_SPEECH"));
+  const bool speech = AskedFor(options.speech, "DALVO_SPEECH");
+  if (!records.replay.empty()) return Replay(records, speech);
+  auto device = dalvo::OpenTerminalDevice(speech);
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
@@ -159,12 +162,12 @@ int main(int argc, char** argv) {
   dalvo::Console console(*device);
   console.SetScreenReader(AskedFor(options.screen_reader, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
-  dalvo::ApplyProgramOptions(options, game);
   dalvo::RecordingPlan plan;
   plan.version = DALVO_VERSION;
   plan.date = Today();
   const auto recorder = dalvo::MakeRecorder(records, plan, game.high_score_path);
   game.watcher = recorder.get();
+  dalvo::ApplyProgramOptions(options, game);
   const int status = dalvo::RunProgram(game, options.sorting_words);
   device->Exit(status, {});
 }

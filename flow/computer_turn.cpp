@@ -159,6 +159,7 @@ bool PlayComputerTurn(Game& game) {
     if (!ComputerReroll(game, pace)) return false;
   }
   if (!PlaceComputerRoll(game, pace)) return false;
+  if (game.watcher) game.watcher->TurnEnds(game);
   if (!pace.Pause()) return false;  // the points on the card
   EndTurn(game);
   if (state.PlayerCount > 1) {

@@ -67,9 +67,6 @@ const ValueOption kValueOptions[] = {
 ParsedOptions ParseProgramOptions(const std::vector<std::string_view>& words) {
   ParsedOptions parsed;
   ProgramOptions& options = parsed.options;
-  if (words.size() == 1 && words[0] == "--help") options.help = true;
-  if (words.size() == 1 && words[0] == "--version") options.version = true;
-  if (options.help || options.version) return parsed;
   for (std::size_t index = 0; index < words.size(); ++index) {
     const std::string_view word = words[index];
     if (word == "--speech" || word == "--screen-reader") {

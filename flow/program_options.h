@@ -1,7 +1,7 @@
-// The command line: --help and --version alone, --speech, --screen-reader, the computer
-// players, the seed of
-// the dice, and any other word, which turns the dice sorting on. Read before the terminal is
-// touched, so that a mistake is told on standard error with the usage status.
+// The command line's words for a game: --speech, --screen-reader, the computer players, the
+// seed of the dice, and any other word, which turns the dice sorting on. Read before the
+// terminal is touched, so that a mistake is told on standard error with the usage status.
+// (main.cpp answers --help and --version alone, and takes the words about records, first.)
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,6 @@ inline constexpr int kMostComputers = 3;
 inline constexpr int kMostComputerPace = 60000;
 
 struct ProgramOptions {
-  bool help = false;           // --help, the only word
-  bool version = false;        // --version, the only word
   bool speech = false;         // --speech
   bool screen_reader = false;  // --screen-reader
   // The words that sort the dice: every word that is none of the options below.

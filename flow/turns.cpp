@@ -80,7 +80,6 @@ void EnterChosenCell(Game& game) {
 }
 
 void EndTurn(Game& game) {
-  if (game.watcher) game.watcher->TurnEnds(game);
   DrawPlayerName(game);
   if (game.state.TurnNumber == kTurns)
     game.console.Delay(kFinalCardMilliseconds);  // the card stays
@@ -124,6 +123,7 @@ bool PlayTurn(Game& game) {
     if (state.AbortToMenu) return false;
   }
   PlaceRoll(game);
+  if (game.watcher) game.watcher->TurnEnds(game);
   EndTurn(game);
   if (state.PlayerCount > 1) {
     ShowHandOver(game);

@@ -280,6 +280,22 @@ TEST(ComputerTurn, PaceAndHurryingNeverChangeTheDice) {
   EXPECT_LT(hurried.t.device.Elapsed(), slow.t.device.Elapsed());
 }
 
+// The spoken and the screen-reader modes draw the throws differently, never other dice.
+TEST(ComputerTurn, NoModeChangesTheDice) {
+  const std::vector<int> plain = PlayComputersAlone({L::kEasy}, 8, TestGame().game.high_score_path);
+  for (const bool screen_reader : {false, true}) {
+    SCOPED_TRACE(screen_reader ? "screen reader" : "spoken");
+    WatchedGame watched(0, 8);
+    if (screen_reader) {
+      watched.t.console.SetScreenReader(true);
+    } else {
+      watched.t.device.EnableSpeech();
+    }
+    ASSERT_TRUE(watched.Play()) << ScreenDump(watched.t.device.LastShown());
+    EXPECT_EQ(plain, (std::vector<int>{GrandTotal(watched.t.state, 1)}));
+  }
+}
+
 TEST(ComputerTurn, EscapeInAnyPauseAbandonsTheGame) {
   for (const int at : {10, 6500, 8000, 10000, 15000}) {  // the title ends after 6 s
     SCOPED_TRACE(at);

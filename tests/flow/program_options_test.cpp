@@ -36,8 +36,8 @@ TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
       {{"--seed=4294967295"}, 0, {}, 4294967295u, {}, false},
       {{"--computer-pace", "0", "--computer", "easy"}, 0, {L::kEasy}, {}, 0, false},
       {{"--computer-pace=60000"}, 0, {}, {}, 60000, false},
-      // Not alone, --help and --version are words like any other.
       {{"--help", "--version"}, 2, {}, {}, {}, false},
+      {{"--help"}, 1, {}, {}, {}, false},  // main.cpp answers it when it is the only word
       {{"--computers", "-seed", "--seed7"}, 3, {}, {}, {}, false},
   };
   for (const auto& c : cases) {
@@ -46,7 +46,6 @@ TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
     SCOPED_TRACE(words);
     const ParsedOptions parsed = ParseProgramOptions(c.words);
     ASSERT_EQ(parsed.error, "");
-    EXPECT_FALSE(parsed.options.help || parsed.options.version);
     EXPECT_EQ(parsed.options.sorting_words, c.sorting_words);
     EXPECT_EQ(parsed.options.computers, c.computers);
     EXPECT_EQ(parsed.options.seed, c.seed);
@@ -54,8 +53,6 @@ TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
     EXPECT_EQ(parsed.options.speech, c.speech);
   }
   EXPECT_TRUE(ParseProgramOptions(Words({"x", "--screen-reader"})).options.screen_reader);
-  EXPECT_TRUE(ParseProgramOptions(Words({"--help"})).options.help);
-  EXPECT_TRUE(ParseProgramOptions(Words({"--version"})).options.version);
 }
 
 TEST(ProgramOptions, ABadValueIsToldInOneLine) {
