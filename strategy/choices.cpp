@@ -198,9 +198,9 @@ class PlacementSearch {
 // only a share of them. The coach adds it, the same for every choice of a decision, so
 // that its figures are final scores a player can expect if the rest is played well.
 constexpr std::array<int, kTurns> kCoachShortfall = {
-    25,  30,  36,  46,  58,  69,  81,  94,  108, 123, 136, 150, 165,
-    180, 194, 209, 223, 238, 253, 269, 285, 300, 316, 331, 346, 361,
-    376, 391, 406, 421, 436, 453, 468, 484, 499, 513, 528, 543, 558};
+    27,  32,  38,  46,  56,  65,  78,  90,  104, 117, 129, 143, 157,
+    172, 187, 203, 218, 233, 249, 264, 281, 297, 313, 329, 344, 359,
+    375, 390, 405, 421, 436, 452, 467, 482, 498, 512, 526, 540, 555};
 
 double CoachExpected(double worth, int turns_left) {
   return worth + kCoachShortfall[static_cast<std::size_t>(std::clamp(turns_left, 0, kTurns - 1))];

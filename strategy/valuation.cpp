@@ -6,12 +6,14 @@ namespace dalvo::strategy {
 
 namespace {
 
-// The best level counts a column's expected future at this share of its one-column value.
+// The best level counts each column's expected future at a share of its one-column value.
 // The one-column values assume each column gets its own dice; with three columns a roll can
 // go where it is worth the most, so keeping a column's options open is worth less than one
-// column alone makes it. Measured over seeded games: 0.8 to 0.9 play alike, some 35 points
-// a game above the plain sum, which is the good level; 0.7 and 1.1 are already weaker.
-constexpr double kBestFutureShare = 0.85;
+// column alone makes it. Measured over seeded games: one share of 0.8 to 0.9 for all three
+// columns plays some 30 points a game above the plain sum (the good level), 0.7 and 1.1
+// worse; the single column, where the rolls nobody wants go, keeps nearly all of its
+// future, and this split adds some 9 points more (30,000 games).
+constexpr std::array<double, kColumns> kBestFutureShare = {0.98, 0.81, 0.85};
 
 int OpenCellsOfCard(const Card& card) {
   int open = 0;
@@ -37,7 +39,8 @@ void Valuation::ColumnWorths(const Card& card, int column, int surplus, ShortWor
   }
   const ColumnState state = ColumnStateOf(card, column);
   const double cells = ColumnCellsOf(card, column);
-  const double share = level_ == PlayLevel::kBest ? kBestFutureShare : 1.0;
+  const double share =
+      level_ == PlayLevel::kBest ? kBestFutureShare[static_cast<std::size_t>(column - 1)] : 1.0;
   for (int short_turns = 0; short_turns <= surplus; ++short_turns) {
     worths[static_cast<std::size_t>(short_turns)] =
         column * (cells + share * tables_->ColumnValue(state, short_turns));
