@@ -1,20 +1,18 @@
 #include "flow/player_entry.h"
 
+#include "console/symbols.h"
 #include "flow/menu_speech.h"
 
 namespace dalvo {
 
 namespace {
 
-// Code page 437's filled face symbol, blinking beside the question.
-constexpr std::uint8_t kBlinkMarker = 2;
-
 // Blinks the marker at column 27, row 10 until a key waits; the test comes only after the
 // blank phase, so the marker is always gone when the key is read.
 void BlinkUntilKey(Console& console) {
   do {
     console.PlaceCursor(27, 10);
-    console.WriteChar(kBlinkMarker);
+    console.WriteChar(kFilledFace);
     console.Delay(100);
     console.PlaceCursor(27, 10);
     console.WriteChar(' ');

@@ -28,7 +28,6 @@ void WriteNameBanner(Game& game, int foreground, int background) {
   console.SetForeground(foreground);
   console.PlaceCursor(kNameColumn, kNameRow);
   console.Write(game.state.PlayerNames[game.state.CurrentPlayer].str());
-  game.state.BaseRow = kPlayingBaseRow;
 }
 
 void DrawTurnScreen(Game& game) {
@@ -113,6 +112,7 @@ void HighlightPlayerName(Game& game) {
 void PlayGame(Game& game) {
   GameState& state = game.state;
   state.WildcardPending = false;
+  state.BaseRow = kPlayingBaseRow;
   for (state.TurnNumber = 1; state.TurnNumber <= kTurns; ++state.TurnNumber) {
     for (state.CurrentPlayer = 1; state.CurrentPlayer <= state.PlayerCount; ++state.CurrentPlayer) {
       if (!PlayTurn(game)) return;

@@ -55,8 +55,8 @@ void TellOfHighScoreFile(Game& game) {
 
 void BottomRowNotice::Show(std::string_view text) {
   const Screen& screen = console_.screen();
-  column_ = screen.CursorColumn();
-  row_number_ = screen.CursorRow();
+  column_ = screen.TextCursorColumn();
+  row_number_ = screen.TextCursorRow();
   foreground_ = screen.Foreground();
   background_ = screen.Background();
   for (int column = 1; column <= kNoticeColumns; ++column) {
@@ -74,7 +74,7 @@ void BottomRowNotice::Show(std::string_view text) {
 BottomRowNotice::~BottomRowNotice() {
   if (!shown_) return;
   for (int column = 1; column <= kNoticeColumns; ++column) {
-    const Cell& cell = row_[static_cast<std::size_t>(column - 1)];
+    const ScreenCell& cell = row_[static_cast<std::size_t>(column - 1)];
     console_.SetColours(cell.foreground, cell.background);
     console_.PlaceCursor(column, kScreenRows);
     console_.WriteChar(cell.character);

@@ -35,7 +35,7 @@ class BottomRowNotice {
  private:
   Console& console_;
   bool shown_ = false;
-  std::vector<Cell> row_;
+  std::vector<ScreenCell> row_;
   int column_ = 1;
   int row_number_ = 1;
   int foreground_ = 0;

@@ -93,14 +93,16 @@ class TerminalWriter {
   const CellLook& LookOfColours(int foreground, int background) const {
     return looks_[(foreground & 15) * 8 + (background & 7)];
   }
-  const CellLook& CellLookOf(const Cell& cell) const {
+  const CellLook& CellLookOf(const ScreenCell& cell) const {
     return LookOfColours(cell.foreground, cell.background);
   }
   Visible VisibleOf(std::uint8_t character, const CellLook& look) const {
     if (!blank_glyph_[character] || !blanks_erased_) return {character, look};
     return {' ', {-1, look.background, false, look.reverse}};
   }
-  Visible VisibleOf(const Cell& cell) const { return VisibleOf(cell.character, CellLookOf(cell)); }
+  Visible VisibleOf(const ScreenCell& cell) const {
+    return VisibleOf(cell.character, CellLookOf(cell));
+  }
   // A blank of which only the background and reverse video count.
   bool OnlyBackgroundShows(const Visible& visible) const {
     return blanks_erased_ && visible.character == ' ';
@@ -137,7 +139,7 @@ class TerminalWriter {
   bool DrawOnWipedTerminal(Pass& pass, std::size_t to_beat);
   void DrawRow(const Pass& pass, int row);
   void DrawRuns(const Pass& pass, int row, int from, int to);
-  void DrawCell(const Pass& pass, int row, int column);
+  void DrawScreenCell(const Pass& pass, int row, int column);
   void MoveNear(const Pass& pass, int row, int column);
   // The cursor on the screen's cursor, where that is on the terminal.
   void FinishUpdate(const Pass& pass);

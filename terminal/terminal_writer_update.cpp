@@ -83,9 +83,9 @@ void TerminalWriter::SettleCursorCell(const Screen& drawn) {
   // Where blanks are not erased, every one is written in its own colours.
   if (cursor_settled_ || !blanks_erased_) return;
   cursor_settled_ = true;
-  const Cell& cell = drawn.At(drawn.CursorColumn(), drawn.CursorRow());
-  const TerminalPosition at{surround_top_ + drawn.CursorRow() - 1,
-                            surround_left_ + drawn.CursorColumn() - 1};
+  const ScreenCell& cell = drawn.At(drawn.TextCursorColumn(), drawn.TextCursorRow());
+  const TerminalPosition at{surround_top_ + drawn.TextCursorRow() - 1,
+                            surround_left_ + drawn.TextCursorColumn() - 1};
   if (!blank_glyph_[cell.character] || at.row < 0 || at.row >= pen_.Rows() || at.column < 0 ||
       at.column >= pen_.Columns()) {
     return;
@@ -95,8 +95,8 @@ void TerminalWriter::SettleCursorCell(const Screen& drawn) {
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
-  const int row = pass.top + pass.after.CursorRow() - 1;
-  const int column = pass.left + pass.after.CursorColumn() - 1;
+  const int row = pass.top + pass.after.TextCursorRow() - 1;
+  const int column = pass.left + pass.after.TextCursorColumn() - 1;
   if (row < 0 || row >= pen_.Rows() || column < 0 || column >= pen_.Columns()) return;
   pen_.MoveTo({row, column});
 }
@@ -182,8 +182,8 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
         const int first = column;
         pen_.KeepShortest({
             [&] {
-              for (int cell = first; cell < end; ++cell) {
-                if (NeedsDrawing(pass, row, cell)) DrawCell(pass, row, cell);
+              for (int at = first; at < end; ++at) {
+                if (NeedsDrawing(pass, row, at)) DrawScreenCell(pass, row, at);
               }
               if (next < to) MoveNear(pass, row, next);
               return true;
@@ -200,12 +200,12 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
         continue;
       }
     }
-    DrawCell(pass, row, column);
+    DrawScreenCell(pass, row, column);
   }
 }
 
-void TerminalWriter::DrawCell(const Pass& pass, int row, int column) {
-  const Cell& cell = pass.after.At(column + 1, row + 1);
+void TerminalWriter::DrawScreenCell(const Pass& pass, int row, int column) {
+  const ScreenCell& cell = pass.after.At(column + 1, row + 1);
   const Visible& visible = pass.Want(row, column);
   CellLook look = CellLookOf(cell);
   const std::optional<CellLook>& now = pen_.Look();
@@ -252,7 +252,7 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
 bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
   const TerminalStrings& strings = pen_.Strings();
   if (strings.ed.empty()) return false;
-  const Cell& corner = pass.after.At(pass.end_column, pass.end_row);
+  const ScreenCell& corner = pass.after.At(pass.end_column, pass.end_row);
   const Visible& blank = pass.Want(pass.end_row - 1, pass.end_column - 1);
   if (!Erasable(blank)) return false;
   int first = pass.end_row;
