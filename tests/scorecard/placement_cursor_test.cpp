@@ -36,6 +36,8 @@ TEST_F(Cursor, MovesAndWraps) {
   const Case cases[] = {
       {"ENTER at once", {}, 1},
       {"right", {R}, 14},
+      {"right from 14 to 27", {R, R}, 27},
+      {"right from 26 to 39", {U, R, R, R}, 39},
       {"right from 27 to 1", {R, R, R}, 1},
       {"left from 1 to 27", {L}, 27},
       {"up from 1 to 39", {U}, 39},
