@@ -1,18 +1,12 @@
-// Showing the screen model: the writer sends the cells that changed since the last show
-// (every cell after a resize or a resume, when curses or the terminal may have drawn), in
-// one write. A window of 24 rows shows the model with one row folded away.
-#include <poll.h>
-#include <unistd.h>
+#include "terminal/terminal_display.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/screen_fold.h"
-#include "terminal/terminal_device_class.h"
-#include "terminal/terminal_signals.h"
 
 namespace dalvo {
 
@@ -23,30 +17,29 @@ constexpr int kRowsNeeded = kScreenRows - 1;
 
 }  // namespace
 
-bool TerminalDevice::TooSmall() const {
+TerminalDisplay::TerminalDisplay(TerminalOutput& output, TerminalStrings strings, ColourMode mode,
+                                 bool utf8)
+    : output_(output), writer_(std::move(strings), mode, utf8) {}
+
+void TerminalDisplay::SetWindowSize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+}
+
+bool TerminalDisplay::TooSmall() const {
   return rows_ < kRowsNeeded || columns_ < kScreenColumns;
 }
 
-bool TerminalDevice::OneRowShort() const {
+bool TerminalDisplay::OneRowShort() const {
   return rows_ == kRowsNeeded;
 }
 
-void TerminalDevice::Show(const Screen& screen) {
-  ServiceSignals();
-  PauseWhileTooSmall();
-  if (focus_column_ > 0) {
-    // The spoken mode: the terminal's cursor on the item in focus, for screen readers.
-    Screen focused = screen;
-    focused.PlaceCursor(focus_column_, focus_row_);
-    if (shown_valid_ && !repaint_ && focused == shown_) return;
-    Paint(focused);
-    return;
-  }
+void TerminalDisplay::Show(const Screen& screen) {
   if (shown_valid_ && !repaint_ && screen == shown_) return;
   Paint(screen);
 }
 
-void TerminalDevice::Paint(const Screen& screen) {
+void TerminalDisplay::Paint(const Screen& screen) {
   const int fold = OneRowShort() ? FoldedRow(screen, folded_row_) : 0;
   const Screen picture = fold != 0 ? WithRowFolded(screen, fold) : screen;
   const int rows = fold != 0 ? kRowsNeeded : kScreenRows;
@@ -55,12 +48,12 @@ void TerminalDevice::Paint(const Screen& screen) {
   // Another folded row moves every row between it and the last one.
   const bool full = repaint_ || !shown_valid_ || fold != folded_row_;
   if (full) {
-    writer_->Reset(rows_, columns_);
+    writer_.Reset(rows_, columns_);
     // Around a centred screen the terminal is black: all of it is blanked first, in one
     // erase where the terminal can, and the screen drawn on that.
-    writer_->Blank(0, 0, rows_, columns_);
+    writer_.Blank(0, 0, rows_, columns_);
   }
-  writer_->Update(full ? nullptr : &drawn_, picture, top, left);
+  writer_.Update(full ? nullptr : &drawn_, picture, top, left);
   Send();
   shown_ = screen;
   drawn_ = picture;
@@ -69,8 +62,13 @@ void TerminalDevice::Paint(const Screen& screen) {
   repaint_ = false;
 }
 
-void TerminalDevice::ShowSizeMessage() {
-  if (message_shown_ && !repaint_) return;  // the same message for the same size
+void TerminalDisplay::SettleCursorCell() {
+  if (!shown_valid_) return;
+  writer_.SettleCursorCell(drawn_);
+  Send();
+}
+
+std::string TerminalDisplay::ShowSizeMessage() {
   std::vector<std::string> lines = {
       "Please make the window at least " + std::to_string(kScreenColumns) + " x " +
           std::to_string(kRowsNeeded),
@@ -82,45 +80,31 @@ void TerminalDevice::ShowSizeMessage() {
         lines.end(),
         {"", "In tmux the status line takes a row:", "set -g status off, or a larger window."});
   }
-  curs_set(0);
-  writer_->Reset(rows_, columns_);
-  writer_->Blank(0, 0, rows_, columns_);
+  writer_.Reset(rows_, columns_);
+  writer_.Blank(0, 0, rows_, columns_);
   const int count = static_cast<int>(lines.size());
   const int top = std::max(0, (rows_ - count) / 2);
   for (int index = 0; index < count; ++index) {
     const int length = static_cast<int>(lines[index].size());
-    writer_->Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
+    writer_.Text(top + index, std::max(0, (columns_ - length) / 2), lines[index]);
   }
   Send();
-  if (voice_) {
-    std::string spoken;
-    for (const std::string& line : lines) spoken += line.empty() ? "" : line + ". ";
-    voice_->Speak(spoken);
-  }
   message_shown_ = true;
   repaint_ = false;
+  std::string spoken;
+  for (const std::string& line : lines) spoken += line.empty() ? "" : line + ". ";
+  return spoken;
 }
 
-void TerminalDevice::Send() {
-  const std::string taken = writer_->Take();
-  std::string_view bytes = taken;
-  while (!bytes.empty()) {
-    if (!give_up_ && PendingExitSignal() != 0) return;  // the way out sends what it can
-    const ssize_t written = write(Output(), bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
-    struct pollfd descriptors[3] = {{Output(), POLLOUT, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
-    if (PollUntil(descriptors, 2, give_up_) == 0) return;    // given up
-    if (descriptors[1].revents != 0) DrainSignalWake(true);  // the flags keep what came
-  }
+bool TerminalDisplay::EndSizeMessage() {
+  if (!message_shown_) return false;
+  message_shown_ = false;
+  repaint_ = true;
+  return true;
 }
 
-void TerminalDevice::HandBackToCurses() {
-  writer_->HandBack();
+void TerminalDisplay::HandBack() {
+  writer_.HandBack();
   Send();
 }
 
