@@ -136,8 +136,6 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
       if (!wake && !read_any) NoteWake(WaitEnd::kInput, false);
       return;
     }
-    // The screen stays until a key.
-    if (!deadline) display_.SettleCursorCell();
     wake = waits_.WaitForInput(deadline);
   }
 }

@@ -171,6 +171,7 @@ void TerminalPen::KeepShortest(std::initializer_list<std::function<bool()>> ways
     out_ += *best;
     cursor_ = best_end.cursor;
     look_ = best_end.look;
+    watched_written_ = best_end.watched_written;
   }
 }
 
@@ -178,6 +179,7 @@ void TerminalPen::Restore(const Mark& mark) {
   cursor_ = mark.cursor;
   look_ = mark.look;
   out_.resize(mark.size);
+  watched_written_ = mark.watched_written;
 }
 
 }  // namespace dalvo

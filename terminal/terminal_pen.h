@@ -60,6 +60,11 @@ class TerminalPen {
   // The shortest of `ways`, each tried from the same start; a way that returns false does
   // not apply. The pen is left as the shortest left it.
   void KeepShortest(std::initializer_list<std::function<bool()>> ways);
+  // A mark the writer sets where the bytes write over, or erase, a cell it watches: like the
+  // cursor and the attributes, it is what the way kept by KeepShortest left.
+  void NoteWatchedWritten() { watched_written_ = true; }
+  // Whether the bytes since the last call wrote over the watched cell.
+  bool TakeWatchedWritten() { return std::exchange(watched_written_, false); }
   // How many bytes have been made since the last Take.
   std::size_t Size() const { return out_.size(); }
   // The bytes so far, emptied.
@@ -71,8 +76,9 @@ class TerminalPen {
     std::optional<TerminalPosition> cursor;
     std::optional<CellLook> look;
     std::size_t size;
+    bool watched_written;
   };
-  Mark Save() const { return {cursor_, look_, out_.size()}; }
+  Mark Save() const { return {cursor_, look_, out_.size(), watched_written_}; }
   void Restore(const Mark& mark);
 
   std::string Placement(TerminalPosition at) const;
@@ -91,6 +97,7 @@ class TerminalPen {
   int columns_ = 0;
   std::optional<TerminalPosition> cursor_;  // none => where the cursor stands is unknown
   std::optional<CellLook> look_;            // none => the terminal's attributes are unknown
+  bool watched_written_ = false;
   std::string out_;
 };
 

@@ -18,7 +18,6 @@ constexpr int kLongestRewrite = 6;
 }  // namespace
 
 void TerminalWriter::Update(const Screen* before, const Screen& after, int top, int left) {
-  const std::size_t start_size = pen_.Size();
   Pass pass(after);
   pass.top = top;
   pass.left = left;
@@ -32,6 +31,11 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
                                                                               : std::nullopt);
   pass.surround_known = around.has_value();
   surround_ = around;
+  pen_.TakeWatchedWritten();
+  if (settled_) {
+    pass.settled_row = settled_->at.row - top;
+    pass.settled_column = settled_->at.column - left;
+  }
   for (int row = 0; row < kScreenRows; ++row) {
     // Most rows of most changes are as they were: a row equal in the model needs nothing.
     pass.same_row[row] = !blanked_ && before != nullptr &&
@@ -76,13 +80,12 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   blanked_.reset();
   surround_top_ = top;
   surround_left_ = left;
-  if (pen_.Size() != start_size) cursor_settled_ = false;
+  if (pen_.TakeWatchedWritten()) settled_.reset();
 }
 
 void TerminalWriter::SettleCursorCell(const Screen& drawn) {
   // Where blanks are not erased, every one is written in its own colours.
-  if (cursor_settled_ || !blanks_erased_) return;
-  cursor_settled_ = true;
+  if (!blanks_erased_) return;
   const ScreenCell& cell = drawn.At(drawn.TextCursorColumn(), drawn.TextCursorRow());
   const TerminalPosition at{surround_top_ + drawn.TextCursorRow() - 1,
                             surround_left_ + drawn.TextCursorColumn() - 1};
@@ -90,8 +93,11 @@ void TerminalWriter::SettleCursorCell(const Screen& drawn) {
       at.column >= pen_.Columns()) {
     return;
   }
-  pen_.Put(at, CellLookOf(cell), " ");
+  const CellLook& own = CellLookOf(cell);
+  if (settled_ && settled_->at == at && settled_->look == own) return;
+  pen_.Put(at, own, " ");
   pen_.MoveTo(at);
+  settled_ = Settled{at, own};
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
@@ -160,6 +166,7 @@ void TerminalWriter::DrawRow(const Pass& pass, int row) {
         MoveNear(pass, row, tail);
         SetEraseLook(last, CellLookOf(pass.after.At(tail + 1, row + 1)));
         pen_.Write(strings.el);
+        Touch(pass, row, tail, kScreenColumns);
         return true;
       },
   });
@@ -192,6 +199,7 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
               MoveNear(pass, row, first);
               SetEraseLook(blank, CellLookOf(pass.after.At(first + 1, row + 1)));
               pen_.Write(pen_.EraseCharacters(end - first));
+              Touch(pass, row, first, end);
               if (next < to) MoveNear(pass, row, next);
               return true;
             },
@@ -219,6 +227,7 @@ void TerminalWriter::DrawScreenCell(const Pass& pass, int row, int column) {
   }
   MoveNear(pass, row, column);
   pen_.Put({pass.top + row, pass.left + column}, look, glyphs_[cell.character]);
+  Touch(pass, row, column, column + 1);
 }
 
 // To the cell at `row`, `column` of the screen, writing again the cells on the way when they
@@ -242,6 +251,7 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
         }
         *rewrite += glyphs_[pass.after.At(gap + 1, row + 1).character];
       }
+      if (rewrite) Touch(pass, row, from, column);
     }
   }
   pen_.MoveTo(at, rewrite);
@@ -280,6 +290,7 @@ bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
   MoveNear(pass, first, pass.first_column);
   SetEraseLook(blank, CellLookOf(corner));
   pen_.Write(strings.ed);
+  TouchToEnd(pass, first);
   return true;
 }
 
@@ -338,6 +349,7 @@ bool TerminalWriter::DrawOnWipedTerminal(Pass& pass, std::size_t to_beat) {
   }
   if (others >= to_beat) return false;
   EraseAll(*wipe, look);
+  TouchToEnd(pass, 0);
   pass.uniform = wipe;
   MarkNeeds(pass);
   DrawRows(pass, pass.end_row);

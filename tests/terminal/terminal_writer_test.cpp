@@ -354,8 +354,9 @@ TEST(TerminalWriterTest, BoldGlyphsAreDrawnWithTheirRunAndTheCellAfterThem) {
   }
 }
 
-// Once the game waits for a key, a blank under the cursor is written again in its own
-// colours (terminals draw the cursor in them), once until something else is written.
+// A blank under the cursor is written again in its own colours (terminals draw the cursor
+// in them), once, until something is written over it, it takes other colours or the cursor
+// moves: an animation whose cursor stays costs nothing more.
 TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
   Screen before;
   Terminal terminal = Showing(before);
@@ -367,11 +368,26 @@ TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
   EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[2G");  // the model's grey, not the pen's yellow
   terminal.writer.SettleCursorCell(after);
   EXPECT_EQ(terminal.writer.Take(), "");
-  Screen glyph = after;
-  glyph.PlaceCursor(1, 2);
-  terminal.Update(after, glyph);
-  terminal.writer.SettleCursorCell(glyph);
-  EXPECT_EQ(terminal.writer.Take(), "");  // a glyph shows its colours already
+
+  // Each later screen from the one before, the bytes of its update and of its settling.
+  Screen shown = after;
+  const auto show = [&](int column, int row, int foreground, const std::string& text,
+                        int cursor_column = 2) {
+    Screen next = shown;
+    Put(next, column, row, foreground, 0, text);
+    next.PlaceCursor(cursor_column, 2);
+    terminal.Update(shown, next);
+    const std::string update = terminal.writer.Take();
+    terminal.writer.SettleCursorCell(next);
+    shown = next;
+    return std::make_pair(update, terminal.writer.Take());
+  };
+  EXPECT_EQ(show(10, 5, 14, "2").second, "");  // a frame elsewhere, the cursor where it was
+  EXPECT_EQ(show(2, 2, 14, "x").second, "");   // a glyph shows its colours already
+  // The blank again, drawn in the pen's yellow where only its background counts.
+  EXPECT_EQ(show(2, 2, 7, " ").second, "\x1b[37m \x1b[2G");
+  EXPECT_EQ(show(2, 2, 14, " ").second, "\x1b[93m \x1b[2G");     // its own foreground changed
+  EXPECT_EQ(show(1, 2, 14, "1", 3).second, "\x1b[37m \x1b[3G");  // the cursor moved
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
