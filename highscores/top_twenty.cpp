@@ -11,6 +11,13 @@ namespace {
 // Row 25's last cell would scroll the screen.
 constexpr int kNoticeColumns = kScreenColumns - 1;
 
+// What a save had to say of the file, on the bottom row, in the colours in force.
+void WriteHighScoreNotice(Game& game) {
+  game.console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
+  game.console.Say(game.high_score_notice);
+  game.high_score_notice.clear();
+}
+
 }  // namespace
 
 void ShowTopTwenty(Game& game) {
@@ -32,6 +39,9 @@ void ShowTopTwenty(Game& game) {
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
   SayTopTwenty(game);
+  // Known before the screen (the save before it): told below the table, so that the one key
+  // that leaves the table leaves the notice too.
+  if (!game.high_score_notice.empty()) WriteHighScoreNotice(game);
   console.WaitForKey();  // the key stays for the menu
 }
 
@@ -47,9 +57,7 @@ void TellOfHighScoreFile(Game& game) {
   if (console.KeyAvailable() && console.ReadKey() == 0 && console.KeyAvailable()) {
     console.ReadKey();  // an extended key's scan code
   }
-  console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
-  console.Say(game.high_score_notice);
-  game.high_score_notice.clear();
+  WriteHighScoreNotice(game);
   console.WaitForKey();
 }
 
