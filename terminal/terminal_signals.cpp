@@ -32,7 +32,7 @@ char g_before_stop[64];
 std::size_t g_before_stop_length = 0;
 struct sigaction g_curses_stop;  // curses' handler of Ctrl-Z
 
-// Served by the game's thread with the exit statuses of their own.
+// Served by the game's thread: the terminal is given back, then the program ends.
 constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // Their default action ends the program, and nothing in the game raises them: from outside,
 // at any moment. Served by the game's thread, then the program ends by the signal.
@@ -205,15 +205,15 @@ int PendingExitSignal() {
 }
 
 int ExitStatusFor(int signal_number) {
+  // Ctrl-C is the PC's break key, whose status is the game's own; every other signal ends the
+  // game as itself, so that whoever started it sees which (the shell still shows 128 + the
+  // signal), and SIGQUIT leaves a core where the limit allows one.
   constexpr int kBreakStatus = 255;
-  if (signal_number == SIGINT) return kBreakStatus;
-  for (int exit_signal : kExitSignals) {
-    if (signal_number == exit_signal) return 128 + signal_number;
-  }
-  return -1;
+  return signal_number == SIGINT ? kBreakStatus : -1;
 }
 
 void EndBySignal(int signal_number) {
+  // The handler gives way to the default action, or the signal raised would only be noted.
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
