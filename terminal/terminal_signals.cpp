@@ -12,6 +12,8 @@
 #include <ctime>
 #include <vector>
 
+#include "console/write_all.h"
+
 namespace dalvo {
 
 namespace {
@@ -82,18 +84,14 @@ void RestoreNow() {
   const bool made_non_blocking =
       flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(g_output, F_SETFL, flags | O_NONBLOCK) == 0;
   const long give_up = NowNanoseconds() + kResetWaitNanoseconds;
-  for (std::size_t sent = 0; sent < g_reset_length;) {
-    const ssize_t written = write(g_output, g_reset + sent, g_reset_length - sent);
-    if (written > 0) {
-      sent += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
+  WriteAll(g_output, std::string_view(g_reset, g_reset_length), [give_up] {
+    if (errno == EINTR) return true;
     const long left = give_up - NowNanoseconds();
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    if (left <= 0) return false;
     struct pollfd room = {g_output, POLLOUT, 0};
     poll(&room, 1, static_cast<int>(left / 1'000'000) + 1);
-  }
+    return true;
+  });
   if (made_non_blocking) fcntl(g_output, F_SETFL, flags);
   if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
   errno = saved_errno;

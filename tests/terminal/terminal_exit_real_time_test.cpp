@@ -75,10 +75,11 @@ TEST(TerminalExitTest, ASignalEndsTheGameAsItself) {
                   ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"));
     ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << GridDump(pane.Grid());
     ASSERT_EQ(kill(pane.ChildPid(), signal_number), 0);
+    // The pane may show dead before it knows how ("" and ":" until then).
     std::string ended;
-    for (int tries = 0; tries < 400 && ended.empty(); ++tries) {
+    for (int tries = 0; tries < 400 && ended.size() < 2; ++tries) {
       ended = pane.Format("#{?pane_dead,#{pane_dead_signal}:#{pane_dead_status},}");
-      if (ended.empty()) std::this_thread::sleep_for(Millis(5));
+      if (ended.size() < 2) std::this_thread::sleep_for(Millis(5));
     }
     EXPECT_EQ(ended, std::to_string(signal_number) + ":");
   }
