@@ -312,6 +312,14 @@ def measure_sound(report, game, env, work, players, sounding):
                 f"the same game silent, {1000 * silent.cpu:.0f} ms{sound_thread}"
                 + ("" if same else " (NOT the same screens)"),
                 same and sounding.cpu <= 1.3 * silent.cpu, ratio_text(sounding.cpu, silent.cpu))
+    # The silent game's, where nothing but the terminal and the trace is written to.
+    writes = figures.write_figures(silent)
+    per_show = writes.terminal / max(1, writes.changing_shows)
+    report.line("terminal writes, whole game", f"{writes.terminal} = {per_show:.2f} a show",
+                "<= 1.02 a show",
+                f"{writes.changing_shows} changing shows; {writes.keys} keys, "
+                f"{writes.terminal / max(1, writes.keys):.2f} writes a key; "
+                f"{len(silent.program.output)} B", per_show <= 1.02)
 
 
 def measure_loaded_pace(report, game, env, work, built):
