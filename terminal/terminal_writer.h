@@ -36,11 +36,10 @@ class TerminalWriter {
   // that reaches there is used only where it leaves it so (after a Blank of all of it).
   void Update(const Screen* before, const Screen& after, int top, int left);
   // Where `drawn`, the screen last drawn, has its cursor on a blank, writes that blank again
-  // in its own colours, unless the terminal shows it so already (it was settled and nothing
-  // has been written over it since): terminals draw the cursor in the colours of the cell
-  // under it (VTE in its foreground), and an erased blank has whatever colours the erase had.
-  // After each update, in the same bytes; a cursor that stays where it is (an animation)
-  // costs nothing.
+  // in its own colours, unless the terminal is known to show it so already: terminals draw
+  // the cursor in the colours of the cell under it (VTE in its foreground), and an erased
+  // blank, or one drawn where only its background counts, has the colours the pen had. After
+  // each update, in the same bytes.
   void SettleCursorCell(const Screen& drawn);
   // Blanks (white on black spaces) `height` x `width` cells from 0-based `top`, `left`.
   void Blank(int top, int left, int height, int width);
@@ -89,21 +88,18 @@ class TerminalWriter {
     // The cell shows a bold glyph, or may (unknown), where it changed. Set with `changed`.
     std::array<bool, kScreenCells> was_bold;
     std::array<bool, kScreenCells> need;  // the cell is drawn (MarkNeeds)
-    // The settled cell, 0-based screen row and column (-1: none): the pen is told when the
-    // bytes write over it or erase it.
-    int settled_row = -1;
-    int settled_column = -1;
   };
-  // Notes a write or an erase of `row`'s cells `from` up to `to`.
-  void Touch(const Pass& pass, int row, int from, int to) {
-    if (row == pass.settled_row && pass.settled_column >= from && pass.settled_column < to) {
-      pen_.NoteWatchedWritten();
-    }
+  // Notes that the bytes just made left `row`'s cells `from` up to `to` in the pen's look
+  // (`known`), or in one not known.
+  void NoteWritten(int row, int from, int to, bool known = true) {
+    pen_.NoteWritten({row, row + 1, from, to, known ? pen_.Look() : std::nullopt});
   }
-  // Notes an erase from the start of `row` to the end of the screen.
-  void TouchToEnd(const Pass& pass, int row) {
-    if (pass.settled_row >= row) pen_.NoteWatchedWritten();
+  // Notes an erase in the pen's look from the start of `row` to the end of the screen.
+  void NoteErasedToEnd(int row) {
+    pen_.NoteWritten({row, kScreenRows, 0, kScreenColumns, pen_.Look()});
   }
+  // Nothing is known of the looks the terminal's cells show.
+  void ForgetLooks() { shown_looks_.fill(std::nullopt); }
 
   const CellLook& LookOfColours(int foreground, int background) const {
     return looks_[(foreground & 15) * 8 + (background & 7)];
@@ -173,13 +169,9 @@ class TerminalWriter {
   // of all the terminal, nothing drawn since). `surround_`: the cells around the screen last
   // drawn at `surround_top_`, `surround_left_` show it.
   std::optional<Visible> blanked_;
-  // The blank last settled under the cursor, at its terminal place, and the look it shows;
-  // none where nothing is settled or it has been written over since.
-  struct Settled {
-    TerminalPosition at;
-    CellLook look;
-  };
-  std::optional<Settled> settled_;
+  // The look in which each cell of the screen last drawn was written or erased, where known:
+  // what the terminal draws the cursor in there.
+  std::array<std::optional<CellLook>, kScreenCells> shown_looks_;
   std::optional<Visible> surround_;
   int surround_top_ = 0;
   int surround_left_ = 0;

@@ -31,11 +31,9 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
                                                                               : std::nullopt);
   pass.surround_known = around.has_value();
   surround_ = around;
-  pen_.TakeWatchedWritten();
-  if (settled_) {
-    pass.settled_row = settled_->at.row - top;
-    pass.settled_column = settled_->at.column - left;
-  }
+  // The looks known are those of cells at the last update's place.
+  if (top != surround_top_ || left != surround_left_) ForgetLooks();
+  pen_.TakeWritten();
   for (int row = 0; row < kScreenRows; ++row) {
     // Most rows of most changes are as they were: a row equal in the model needs nothing.
     pass.same_row[row] = !blanked_ && before != nullptr &&
@@ -80,7 +78,14 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   blanked_.reset();
   surround_top_ = top;
   surround_left_ = left;
-  if (pen_.TakeWatchedWritten()) settled_.reset();
+  for (const WrittenArea& area : pen_.TakeWritten()) {
+    for (int row = std::max(area.first_row, 0); row < std::min(area.end_row, kScreenRows); ++row) {
+      for (int column = std::max(area.first_column, 0);
+           column < std::min(area.end_column, kScreenColumns); ++column) {
+        shown_looks_[row * kScreenColumns + column] = area.look;
+      }
+    }
+  }
 }
 
 void TerminalWriter::SettleCursorCell(const Screen& drawn) {
@@ -94,10 +99,12 @@ void TerminalWriter::SettleCursorCell(const Screen& drawn) {
     return;
   }
   const CellLook& own = CellLookOf(cell);
-  if (settled_ && settled_->at == at && settled_->look == own) return;
+  std::optional<CellLook>& shown =
+      shown_looks_[(drawn.TextCursorRow() - 1) * kScreenColumns + drawn.TextCursorColumn() - 1];
+  if (shown == own) return;
   pen_.Put(at, own, " ");
   pen_.MoveTo(at);
-  settled_ = Settled{at, own};
+  shown = own;
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
@@ -166,7 +173,7 @@ void TerminalWriter::DrawRow(const Pass& pass, int row) {
         MoveNear(pass, row, tail);
         SetEraseLook(last, CellLookOf(pass.after.At(tail + 1, row + 1)));
         pen_.Write(strings.el);
-        Touch(pass, row, tail, kScreenColumns);
+        NoteWritten(row, tail, kScreenColumns);
         return true;
       },
   });
@@ -199,7 +206,7 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
               MoveNear(pass, row, first);
               SetEraseLook(blank, CellLookOf(pass.after.At(first + 1, row + 1)));
               pen_.Write(pen_.EraseCharacters(end - first));
-              Touch(pass, row, first, end);
+              NoteWritten(row, first, end);
               if (next < to) MoveNear(pass, row, next);
               return true;
             },
@@ -227,7 +234,7 @@ void TerminalWriter::DrawScreenCell(const Pass& pass, int row, int column) {
   }
   MoveNear(pass, row, column);
   pen_.Put({pass.top + row, pass.left + column}, look, glyphs_[cell.character]);
-  Touch(pass, row, column, column + 1);
+  NoteWritten(row, column, column + 1);
 }
 
 // To the cell at `row`, `column` of the screen, writing again the cells on the way when they
@@ -251,7 +258,8 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
         }
         *rewrite += glyphs_[pass.after.At(gap + 1, row + 1).character];
       }
-      if (rewrite) Touch(pass, row, from, column);
+      // (The pen may place the cursor instead: what those cells show is then not known.)
+      if (rewrite) NoteWritten(row, from, column, false);
     }
   }
   pen_.MoveTo(at, rewrite);
@@ -290,7 +298,7 @@ bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
   MoveNear(pass, first, pass.first_column);
   SetEraseLook(blank, CellLookOf(corner));
   pen_.Write(strings.ed);
-  TouchToEnd(pass, first);
+  NoteErasedToEnd(first);
   return true;
 }
 
@@ -349,7 +357,7 @@ bool TerminalWriter::DrawOnWipedTerminal(Pass& pass, std::size_t to_beat) {
   }
   if (others >= to_beat) return false;
   EraseAll(*wipe, look);
-  TouchToEnd(pass, 0);
+  NoteErasedToEnd(0);
   pass.uniform = wipe;
   MarkNeeds(pass);
   DrawRows(pass, pass.end_row);
