@@ -100,33 +100,35 @@ check-release:
 # What is installed and packaged is a release build of the game alone, stripped:
 # INSTALL_BUILD_TYPE=RelWithDebInfo (say) builds another kind.
 INSTALL_BUILD_TYPE ?= Release
-CONFIGURE_RELEASE = cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=$(INSTALL_BUILD_TYPE) \
+CONFIGURE_RELEASE = cmake -S . -B "$(RELEASE_BUILD)" -DCMAKE_BUILD_TYPE=$(INSTALL_BUILD_TYPE) \
   -DDALVO_TESTS=OFF
 release:
 	$(PREREQUISITES) game
 	$(CONFIGURE_RELEASE)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cmake --build "$(RELEASE_BUILD)" -j $(JOBS)
 
 # The game and its desktop launcher to $(DESTDIR)$(PREFIX)/games, the manual page to
 # share/man/man6 (as Debian games), the menu entry, icon and metainfo to share/applications,
 # share/icons and share/metainfo, the licence and changelog to share/doc/triple-dalvo; what
-# went where is listed in $(RELEASE_BUILD)/install_manifest.txt. It installs no Debian package,
-# even as root: it needs what `make play` needed, and names what is missing. A release build
-# made beforehand (`make release`, as yourself) is only brought up to date, so that
-# `sudo make install` leaves it yours.
+# went where, and which folders it made, is recorded in $(RELEASE_BUILD)/install_record.txt
+# (cmake/install_recorded.cmake), which `make package` leaves alone. It installs no Debian
+# package, even as root: it needs what `make play` needed, and names what is missing. A
+# release build made beforehand (`make release`, as yourself) is only brought up to date, so
+# that `sudo make install` leaves it yours.
 PREFIX ?= /usr/local
+INSTALL_RECORD = $(RELEASE_BUILD)/install_record.txt
 install:
 	$(PREREQUISITES) --check game
-	test -f $(RELEASE_BUILD)/CMakeCache.txt || $(CONFIGURE_RELEASE)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	DESTDIR=$(DESTDIR) cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
+	test -f "$(RELEASE_BUILD)/CMakeCache.txt" || $(CONFIGURE_RELEASE)
+	cmake --build "$(RELEASE_BUILD)" -j $(JOBS)
+	cmake -DBUILD="$(RELEASE_BUILD)" -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -DSTRIP=ON \
+	  -DRECORD="$(INSTALL_RECORD)" -P cmake/install_recorded.cmake
 
-# Removes every file that the last `make install` put there (install_manifest.txt; give the
-# same DESTDIR), and the game's own folders once empty; folders shared with other programs
-# stay, and so do the players' scores.
+# Removes what the last `make install` put there and is still as it left it (give the same
+# DESTDIR), never a file a Debian package owns, and the folders it made once they are empty;
+# folders that were there before stay, and so do the players' scores.
 uninstall:
-	cmake -DMANIFEST=$(RELEASE_BUILD)/install_manifest.txt -DDESTDIR=$(DESTDIR) \
-	  -P cmake/uninstall.cmake
+	cmake -DRECORD="$(INSTALL_RECORD)" -DDESTDIR="$(DESTDIR)" -P cmake/uninstall.cmake
 
 # A Debian package in $(RELEASE_BUILD): install it with
 # `sudo apt install ./$(RELEASE_BUILD)/triple-dalvo_*.deb`. The same commit gives the same
@@ -134,8 +136,8 @@ uninstall:
 package:
 	$(PREREQUISITES) package
 	$(CONFIGURE_RELEASE)
-	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	cmake --build $(RELEASE_BUILD) --target package
+	cmake --build "$(RELEASE_BUILD)" -j $(JOBS)
+	cmake --build "$(RELEASE_BUILD)" --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(CHECK_RELEASE_BUILD)

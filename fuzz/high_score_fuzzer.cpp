@@ -42,7 +42,8 @@ struct Refusal {
 // The file's bytes read by the rules: a line ends at CR (a LF right after it goes with it), at
 // a lone LF or at the end; a name is the first 20 characters of its line; a score is the next
 // run of characters above code 32, after any characters of code 32 or less, line ends
-// included, and must be a signed decimal from -32768 to 32767; the end of the file gives 0.
+// included, and must be a signed decimal from -32768 to 32767; the end of the file gives 0,
+// but a file that is not empty must give the first entry a score.
 class RuleReader {
  public:
   explicit RuleReader(std::string_view bytes) : bytes_(bytes) {}
@@ -58,6 +59,10 @@ class RuleReader {
       std::size_t stop = at_;
       while (stop < bytes_.size() && static_cast<unsigned char>(bytes_[stop]) > ' ') ++stop;
       const std::string_view token = bytes_.substr(at_, stop - at_);
+      if (k == 0 && token.empty() && !bytes_.empty()) {
+        refusal = {1, LineNumber(at_), "the file holds no score"};
+        return std::nullopt;
+      }
       if (!token.empty() && !Score(token, table.scores[static_cast<std::size_t>(k)], refusal)) {
         refusal.entry = k + 1;
         refusal.line = LineNumber(at_);
@@ -169,6 +174,8 @@ void ExpectTable(const GameState& state, const Table& expected, const char* when
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The reading stops at kMaxTableBytes, which the rules above do not model.
+  if (size > kMaxTableBytes) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string path = ScratchDirectory() + "/" + kHighScoreFileName;
   WriteBytes(path, bytes);

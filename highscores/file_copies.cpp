@@ -2,30 +2,29 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "highscores/table_text.h"
 
 namespace dalvo {
 
 namespace {
 
-// mkostemp fills in the X's with letters and digits.
+// Filled in with letters and digits, as mkstemp fills in its X's.
 constexpr std::string_view kRandomPart = "XXXXXX";
 constexpr int kDamagedNameTries = 99;
 constexpr std::size_t kCopyBlockSize = 64 * 1024;
 
-std::string DirectoryOf(const std::string& target) {
-  const std::string prefix = DirectoryPrefix(target);
-  return prefix.empty() ? "." : prefix;
-}
-
-// The name a save gives the new copy of `file_name`, before mkostemp fills in the X's.
+// The name a save gives the new copy of `file_name`, before its X's are filled in.
 std::string NewCopyName(const std::string& file_name) {
   return "." + file_name + "." + std::string(kRandomPart);
 }
@@ -47,21 +46,43 @@ bool IsStaleCopyOfMine(int directory_fd, const char* name, std::time_t now) {
          info.st_uid == geteuid() && now - info.st_mtime >= kStaleCopySeconds;
 }
 
-// A new file of one of the "damaged" names, or -1; `name` is the one it got.
-int CreateAside(const std::string& target, std::string& name, mode_t mode) {
-  const std::string base = BaseName(target) + ".damaged";
+// A new file of one of the "damaged" names of `file`, or -1; `name` is the one it got.
+int CreateAside(int directory, const std::string& file, std::string& name, mode_t mode) {
+  const std::string base = file + ".damaged";
   int fd = -1;
   int attempt = 0;
   do {
     ++attempt;
     name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-    const std::string path = DirectoryPrefix(target) + name;
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0666);
+    fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                mode & 0666);
   } while (fd < 0 && errno == EEXIST && attempt < kDamagedNameTries);
   return fd;
 }
 
+// Six letters or digits, as mkstemp would choose them.
+std::string RandomPart() {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandomPart.size()] = {};
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // Only uniqueness matters here, which O_EXCL checks; any change of value will do.
+    const auto seed = static_cast<unsigned long>(std::time(nullptr)) ^
+                      static_cast<unsigned long>(getpid()) ^
+                      reinterpret_cast<std::uintptr_t>(&bytes);
+    for (std::size_t k = 0; k < sizeof bytes; ++k)
+      bytes[k] = static_cast<unsigned char>(seed >> (k * 5));
+  }
+  std::string part;
+  for (const unsigned char byte : bytes) part.push_back(kLetters[byte % kLetters.size()]);
+  return part;
+}
+
+constexpr int kNewCopyNameTries = 100;
+
 bool CopyAll(Game& game, int from, int to) {
+  struct stat info {};
+  if (fstat(from, &info) != 0 || info.st_size > static_cast<off_t>(kMaxTableBytes)) return false;
   if (lseek(from, 0, SEEK_SET) != 0) return false;
   std::vector<char> block(kCopyBlockSize);
   ssize_t got = 0;
@@ -100,20 +121,29 @@ unsigned NewFileMode() {
   return 0666 & ~mask;
 }
 
-void SyncDirectoryOf(const std::string& target) {
-  const int fd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(int directory) {
+  const int fd = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
 }
 
-bool NewCopy::Make(const std::string& target) {
-  std::string path = DirectoryPrefix(target) + NewCopyName(BaseName(target));
-  const int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  path_ = std::move(path);
-  fd_ = fd;
-  return true;
+bool NewCopy::Make(int directory, const std::string& name) {
+  const std::string pattern = NewCopyName(name);
+  const std::string fixed = pattern.substr(0, pattern.size() - kRandomPart.size());
+  for (int attempt = 0; attempt < kNewCopyNameTries; ++attempt) {
+    std::string copy = fixed + RandomPart();
+    const int fd =
+        openat(directory, copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      directory_ = directory;
+      name_ = std::move(copy);
+      fd_ = fd;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 bool NewCopy::Finish(std::string_view bytes) {
@@ -134,20 +164,20 @@ void NewCopy::Discard() {
   const int saved = errno;
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!path_.empty()) unlink(path_.c_str());
-  path_.clear();
+  if (!name_.empty()) unlinkat(directory_, name_.c_str(), 0);
+  name_.clear();
   errno = saved;
 }
 
-void RemoveStaleCopies(const std::string& target) {
-  const int directory_fd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void RemoveStaleCopies(int directory_at, const std::string& name) {
+  const int directory_fd = openat(directory_at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory_fd < 0) return;
   DIR* directory = fdopendir(directory_fd);
   if (directory == nullptr) {
     close(directory_fd);
     return;
   }
-  const std::string pattern = NewCopyName(BaseName(target));
+  const std::string pattern = NewCopyName(name);
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = readdir(directory)) {
     if (IsCopyOf(entry->d_name, pattern) &&
@@ -158,13 +188,14 @@ void RemoveStaleCopies(const std::string& target) {
   closedir(directory);
 }
 
-std::string KeepDamagedTable(Game& game, int fd, const std::string& target, mode_t mode) {
+std::string KeepDamagedTable(Game& game, int fd, int directory, const std::string& file,
+                             mode_t mode) {
   std::string name;
-  const int aside = CreateAside(target, name, mode);
+  const int aside = CreateAside(directory, file, name, mode);
   if (aside < 0) return {};
   const bool copied = CopyAll(game, fd, aside);
   if (close(aside) != 0 || !copied) {
-    unlink((DirectoryPrefix(target) + name).c_str());
+    unlinkat(directory, name.c_str(), 0);
     return {};
   }
   return name;

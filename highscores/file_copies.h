@@ -23,9 +23,9 @@ std::string BaseName(const std::string& path);
 bool WithinFileSizeLimit(std::size_t size);
 // What a newly created file gets: read and write for all, less the umask.
 unsigned NewFileMode();
-// Flushes the directory of `target` to the disk, so a new name in it survives a crash.
-// Where the directory cannot be opened (no read permission) it is left to the system.
-void SyncDirectoryOf(const std::string& target);
+// Flushes the directory open at `directory` to the disk, so a new name in it survives a
+// crash. Where it cannot be opened for that (no read permission) it is left to the system.
+void SyncDirectory(int directory);
 
 // A new copy of the high-score file, made beside it, written in full and flushed to the
 // disk, ready to take the file's name. A copy that does not take it is removed again.
@@ -36,21 +36,23 @@ class NewCopy {
   NewCopy(const NewCopy&) = delete;
   NewCopy& operator=(const NewCopy&) = delete;
 
-  // Makes an empty copy in the directory of `target`, readable and writable by this user
-  // alone for now; false with errno set when the directory does not allow it.
-  bool Make(const std::string& target);
+  // Makes an empty copy of the file `name` in the open `directory`, readable and writable
+  // by this user alone for now; false with errno set when the directory does not allow it.
+  bool Make(int directory, const std::string& name);
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
+  // The copy's name in the directory.
+  const std::string& name() const { return name_; }
   // Writes `bytes`, flushes them to the disk and closes the copy; false with errno set,
   // the copy removed, on failure.
   bool Finish(std::string_view bytes);
   // The copy now has the file's name: it is no longer removed.
-  void Keep() { path_.clear(); }
+  void Keep() { name_.clear(); }
   // Closes and removes the copy, keeping errno.
   void Discard();
 
  private:
-  std::string path_;
+  int directory_ = -1;
+  std::string name_;
   int fd_ = -1;
 };
 
@@ -59,15 +61,17 @@ class NewCopy {
 // network file systems).
 inline constexpr int kStaleCopySeconds = 60;
 
-// Removes from the directory of `target`, while the save holds the file's lock (so no other
-// copy of the game is writing one), this user's plain files named as new copies of it are
-// and unchanged for kStaleCopySeconds. Failures are ignored: a copy left behind does no
-// harm, and a directory that may not be listed keeps its copies.
-void RemoveStaleCopies(const std::string& target);
+// Removes from the open `directory` of the file `name`, while the save holds the file's lock (so no
+// other copy of the game is writing one), this user's plain files named as new copies of it are and
+// unchanged for kStaleCopySeconds. Failures are ignored: a copy left behind does no harm, and a
+// directory that may not be listed keeps its copies.
+void RemoveStaleCopies(int directory, const std::string& name);
 
-// Copies the open file `fd`, from its start, to a new file beside `target` named
-// "<name>.damaged" (or "<name>.damaged-2", ... when that is taken), with the permissions
-// `mode` allows. Returns the new file's name, or "" when no copy could be made.
-std::string KeepDamagedTable(Game& game, int fd, const std::string& target, mode_t mode);
+// Copies the open file `fd`, from its start, to a new file in `directory` beside `name`
+// named "<name>.damaged" (or "<name>.damaged-2", ... when that is taken), with the
+// permissions `mode` allows. Returns the new file's name, or "" when no copy could be made
+// (also where the file is longer than a table is ever read).
+std::string KeepDamagedTable(Game& game, int fd, int directory, const std::string& name,
+                             mode_t mode);
 
 }  // namespace dalvo

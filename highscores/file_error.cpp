@@ -31,6 +31,8 @@ std::string AbsoluteDirectory(const std::string& path) {
   return prefix.empty() ? current : current + "/" + prefix;
 }
 
+}  // namespace
+
 std::string AbsolutePath(const std::string& path) {
   // Appended, not prepended: GCC 12 at -O3 takes "/" + name for an overlapping copy.
   std::string absolute = AbsoluteDirectory(path);
@@ -39,14 +41,7 @@ std::string AbsolutePath(const std::string& path) {
   return absolute;
 }
 
-// The system's reason as part of a sentence: "permission denied".
-std::string Reason(int error) {
-  std::string reason = std::strerror(error);
-  if (!reason.empty()) {
-    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  }
-  return reason;
-}
+namespace {
 
 std::string Advice(FileStep step, int error) {
   const std::string other(kOtherDirectory);
@@ -99,6 +94,21 @@ std::string Tried(FileStep step, const std::string& where) {
   return "cannot use " + where;
 }
 
+// The paths, the directory and the system's reason come from outside: made visible whole.
+[[noreturn]] void Report(Game& game, int status, const std::string& text) {
+  game.console.ExitWithError(status, "triple-dalvo: " + VisibleText(text));
+}
+
+}  // namespace
+
+std::string Reason(int error) {
+  std::string reason = std::strerror(error);
+  if (!reason.empty()) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
+  return reason;
+}
+
 const char* KindOf(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return "a directory";
   if (S_ISFIFO(info.st_mode)) return "a FIFO (named pipe)";
@@ -107,13 +117,6 @@ const char* KindOf(const struct stat& info) {
   if (S_ISSOCK(info.st_mode)) return "a socket";
   return "no regular file";
 }
-
-// The paths, the directory and the system's reason come from outside: made visible whole.
-[[noreturn]] void Report(Game& game, int status, const std::string& text) {
-  game.console.ExitWithError(status, "triple-dalvo: " + VisibleText(text));
-}
-
-}  // namespace
 
 std::string FileAndDirectory(const Game& game, const std::string& file) {
   const std::string& name = game.high_score_path;
@@ -137,21 +140,14 @@ void NotAFileError(Game& game, const std::string& file, const struct stat& info)
              std::string(kOtherDirectory));
 }
 
-void UntrustedLinkError(Game& game, const std::string& link, uid_t owner,
-                        const std::optional<std::string>& kept_aside) {
-  std::string what_next = "remove the link, " + std::string(kOtherDirectory);
-  if (kept_aside && !kept_aside->empty()) {
-    what_next = "this game's scores wait in " + *kept_aside +
-                ", and your next game there enters them once the link is removed";
-  } else if (kept_aside) {
-    what_next = "this game's scores could not be kept aside either; " + what_next;
-  }
+void UntrustedLinkError(Game& game, const std::string& link, uid_t owner) {
   Report(game, kUntrustedLinkError,
          "refused to follow " + AbsolutePath(link) + ": it is a symbolic link of user " +
              std::to_string(owner) +
-             " in a directory that others may write, and the scores are never written "
-             "through another user's link (error " +
-             std::to_string(kUntrustedLinkError) + "); " + what_next);
+             ", and the scores are never written through a link that neither you nor root "
+             "made (error " +
+             std::to_string(kUntrustedLinkError) + "); remove the link, " +
+             std::string(kOtherDirectory));
 }
 
 void MalformedScoreError(Game& game, const std::string& file, int entry, int line,

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,8 @@ namespace dalvo {
 // a socket), which cannot hold the table.
 inline constexpr int kMalformedScoreError = 106;
 inline constexpr int kNotAFileError = 107;
-// A symbolic link on the way to the file that neither the player nor the owner of its
-// directory made, in a directory that others may write: it could lead the save into
-// another user's file.
+// A symbolic link on the way to the file, in any part of the name, that neither the player
+// nor root made: it could lead the save into a file its maker could not write.
 inline constexpr int kUntrustedLinkError = 108;
 
 // What the game was doing when the system refused.
@@ -39,14 +37,19 @@ enum class FileStep {
 // `file` exists but is no regular file (`info` is its stat); a directory keeps its own
 // error number.
 [[noreturn]] void NotAFileError(Game& game, const std::string& file, const struct stat& info);
-// `link` is a symbolic link of user `owner` that the game may not follow. At a save,
-// `kept_aside` names the file where the finished game's players wait ("" where they could
-// not be kept); at start-up no players are at stake.
-[[noreturn]] void UntrustedLinkError(Game& game, const std::string& link, uid_t owner,
-                                     const std::optional<std::string>& kept_aside);
+// `link` is a symbolic link of user `owner` that the game may not follow.
+[[noreturn]] void UntrustedLinkError(Game& game, const std::string& link, uid_t owner);
 // A score line that holds no usable number.
 [[noreturn]] void MalformedScoreError(Game& game, const std::string& file, int entry, int line,
                                       std::string_view problem);
+
+// `path` with the current directory before it where it is relative.
+std::string AbsolutePath(const std::string& path);
+
+// What `info` is, where it is no regular file: "a directory", "a FIFO (named pipe)", ...
+const char* KindOf(const struct stat& info);
+// The system's reason for `error` as part of a sentence: "permission denied".
+std::string Reason(int error);
 
 // How the messages name the file: "3dviscor.dat in /srv/games", and where a link leads, if
 // the name is one.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "highscores/file_copies.h"
+#include "highscores/file_error.h"
 #include "highscores/locked_file.h"
 #include "highscores/merge.h"
 #include "highscores/table_text.h"
@@ -70,37 +71,93 @@ bool PlayersKeptAside(const Game& game) {
          game.high_scores_saved != game.high_scores_on_file;
 }
 
-// Keeps this game's players for the player's next game; returns the file's name, or ""
-// where they could not be kept.
-std::string KeepGameAside(Game& game) {
-  // Once for a game, however often its save is tried.
-  const std::string kept = PlayersKeptAside(game)
-                               ? UnsavedPlayersName(game)
-                               : KeepPlayersAside(game, PlayerEntries(game.state));
+// Keeps this game's players for the player's next game, and says so below the top twenty:
+// the file's name, then `why` the table was not written.
+void KeepGameAside(Game& game, UnsavedPlayersFile& side, const std::string& why) {
+  // Once for a game, however often its save is tried; and not at all where an earlier save
+  // of this game wrote its players, or none of them entered the table.
+  if (PlayersKeptAside(game) || TableText(game.state) == game.high_scores_on_file) return;
+  const bool kept = side.Keep(PlayerEntries(game.state));
   game.high_scores_saved = TableText(game.state);
-  return kept;
+  AddHighScoreNotice(game, BaseName(game.high_score_path) + why +
+                               (kept ? "; the scores wait for your next game."
+                                     : ", and the scores could not be kept aside."));
 }
 
-void KeepGameAside(Game& game, const std::string& why) {
-  const std::string kept = KeepGameAside(game);
-  const std::string name = BaseName(game.high_score_path);
-  game.high_score_notice = kept.empty()
-                               ? name + " " + why + ", and the scores could not be kept aside."
-                               : name + " " + why + "; the scores wait in " + kept + ".";
+// Why the table could not be written, after the file's name.
+std::string WhyNotWritten(const LockedHighScoreFile& file) {
+  switch (file.found()) {
+    case Found::kInUse:
+      return " was in use";
+    case Found::kUntrustedLink:
+      return ": a link of another user";
+    case Found::kNotATable:
+      return std::string(" is ") + KindOf(file.info());
+    case Found::kFailed:
+    case Found::kMissing:
+    case Found::kTable:
+      break;
+  }
+  return ": " + Reason(file.error());
 }
 
-// Writes the table in memory, unless the file holds it already byte for byte.
-void Write(Game& game, LockedHighScoreFile& file) {
+void KeepGameAside(Game& game, const LockedHighScoreFile& file) {
+  UnsavedPlayersFile side(game, file.Identity());
+  KeepGameAside(game, side, WhyNotWritten(file));
+}
+
+// Writes the table in memory, unless the file holds it already byte for byte; false where
+// the write failed.
+bool Write(Game& game, LockedHighScoreFile& file) {
   const std::string text = TableText(game.state);
-  const bool holds_it = file.found() == Found::kTable && file.Holds(text);
-  if (holds_it) {
-    RemoveStaleCopies(file.target());  // as every save does under the lock
-  } else {
-    file.Write(text);
+  if (file.found() == Found::kTable && file.Holds(text)) {
+    file.RemoveStaleCopies();
+  } else if (!file.Write(text)) {
+    return false;
   }
   file.Release();
-  ForgetUnsavedPlayers(game);
   Saved(game, text);
+  return true;
+}
+
+// The file was missing: it is made with the players kept aside and this game's. False
+// where another copy made it meanwhile, which the save must then join.
+bool CreateWithGame(Game& game, LockedHighScoreFile& file) {
+  UnsavedPlayersFile side(game, file.Identity());
+  GameState with_unsaved = game.state;
+  EnterIntoTable(with_unsaved, side.players());
+  const std::string text = TableText(with_unsaved);
+  switch (file.Create(text)) {
+    case LockedHighScoreFile::Created::kCreated:
+      game.state.HighScoreNames = with_unsaved.HighScoreNames;
+      game.state.HighScores = with_unsaved.HighScores;
+      side.Forget();
+      Saved(game, text);
+      return true;
+    case LockedHighScoreFile::Created::kFailed:
+      KeepGameAside(game, side, WhyNotWritten(file));
+      return true;
+    case LockedHighScoreFile::Created::kMadeMeanwhile:
+      break;
+  }
+  return false;
+}
+
+// Damaged since the load: its bytes go aside, and the table this copy loaded, which
+// already holds the players, is saved instead.
+void SaveOverDamagedTable(Game& game, LockedHighScoreFile& file) {
+  UnsavedPlayersFile side(game, file.Identity());
+  const std::string kept = file.KeepDamagedTable();
+  EnterIntoTable(game.state, side.players());
+  if (!Write(game, file)) {
+    KeepGameAside(game, side, WhyNotWritten(file));
+    return;
+  }
+  side.Forget();
+  AddHighScoreNotice(game,
+                     BaseName(file.target()) + " was damaged" +
+                         (kept.empty() ? " and could not be kept aside" : ": kept as " + kept) +
+                         "; the scores are saved.");
 }
 
 }  // namespace
@@ -110,73 +167,61 @@ void LoadHighScores(Game& game) {
   const std::string cleared = TableText(state);  // what a new file gets
   LockedHighScoreFile file(game, Use::kRead, state);
   switch (file.found()) {
+    case Found::kTable:
+    case Found::kInUse:  // a load waits for as long as it takes, so never finds this
+      Loaded(game);
+      return;
     case Found::kMissing:
       file.Release();
-      if (!CreateHighScoreFile(game, file.target(), cleared)) {
-        LoadHighScores(game);  // another copy of the game made it meanwhile: read that one
-        return;
+      switch (file.Create(cleared)) {
+        case LockedHighScoreFile::Created::kCreated:
+          Loaded(game);
+          return;
+        case LockedHighScoreFile::Created::kMadeMeanwhile:
+          LoadHighScores(game);  // another copy of the game made it: read that one
+          return;
+        case LockedHighScoreFile::Created::kFailed:
+          break;
       }
-      Loaded(game);
-      return;
-    case Found::kUnreadable:
+      [[fallthrough]];  // the failed creation is refused as every failure is
+    case Found::kFailed:
     case Found::kNotATable:
     case Found::kUntrustedLink:
-      file.Refuse();
-    case Found::kTable:
-    case Found::kInUse:  // a load waits for as long as it takes
-      Loaded(game);
-      return;
+      file.Refuse();  // ends the program
   }
 }
 
+// Every way this save can fail keeps the game's players aside and returns, so the end
+// screens still show them; the load before the next menu then says what is wrong.
 void SaveFinishedGame(Game& game) {
-  GameState& state = game.state;
-  GameState on_disk = state;
+  GameState on_disk = game.state;
   LockedHighScoreFile file(game, Use::kWrite, on_disk);
   switch (file.found()) {
-    case Found::kMissing: {
-      GameState with_unsaved = state;
-      EnterIntoTable(with_unsaved, UnsavedPlayers(game));
-      const std::string text = TableText(with_unsaved);
+    case Found::kMissing:
       file.Release();
-      if (!CreateHighScoreFile(game, file.target(), text)) {
-        SaveFinishedGame(game);  // another copy of the game made it meanwhile: join it
-        return;
+      if (!CreateWithGame(game, file)) SaveFinishedGame(game);  // join the file made meanwhile
+      return;
+    case Found::kTable: {
+      UnsavedPlayersFile side(game, file.Identity());
+      EnterWhatTheFileLacks(game, on_disk, side.players());
+      if (Write(game, file)) {
+        side.Forget();
+      } else {
+        KeepGameAside(game, side, WhyNotWritten(file));
       }
-      state.HighScoreNames = with_unsaved.HighScoreNames;
-      state.HighScores = with_unsaved.HighScores;
-      ForgetUnsavedPlayers(game);
-      Saved(game, text);
       return;
     }
-    case Found::kInUse:
-      KeepGameAside(game, "was in use");
-      return;
-    case Found::kUnreadable:
-      KeepGameAside(game, "could not be read");
-      return;
-    case Found::kUntrustedLink:
-      // Nothing the link leads to is touched, and the players are not lost to it.
-      file.Refuse(KeepGameAside(game));
     case Found::kNotATable:
-      if (!S_ISREG(file.info().st_mode)) file.Refuse();
-      {
-        // Damaged since the load: its bytes go aside, and the table this copy loaded,
-        // which already holds the players, is saved instead.
-        const std::string kept =
-            KeepDamagedTable(game, file.fd(), file.target(), file.info().st_mode);
-        EnterIntoTable(state, UnsavedPlayers(game));
-        Write(game, file);
-        const std::string name = BaseName(file.target());
-        game.high_score_notice =
-            name + " was damaged" +
-            (kept.empty() ? " and could not be kept aside" : ": kept as " + kept) +
-            "; the scores are saved.";
+      if (S_ISREG(file.info().st_mode)) {
+        SaveOverDamagedTable(game, file);
+        return;
       }
+      KeepGameAside(game, file);
       return;
-    case Found::kTable:
-      EnterWhatTheFileLacks(game, on_disk, UnsavedPlayers(game));
-      Write(game, file);
+    case Found::kInUse:
+    case Found::kFailed:
+    case Found::kUntrustedLink:  // nothing the link leads to is touched
+      KeepGameAside(game, file);
       return;
   }
 }

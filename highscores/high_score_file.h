@@ -14,12 +14,13 @@ void LoadHighScores(Game& game);
 // Saves a finished game at once, before any screen shows its players' places. What the
 // file holds now is kept: the table it holds, with every entry of the table this copy
 // loaded that is no longer in it, the players this player's earlier games had to keep
-// aside and this game's players entered by the merge's rules. Where the table cannot be
-// written (the file in use by another program for more than a few seconds, or unreadable),
-// this game's players are kept aside for the player's next game instead, also where a link
-// another user planted is refused (which then ends the program); a damaged table
-// is copied aside and replaced by the one this copy loaded. What the player should know of
-// it is told by SaveHighScores.
+// aside and this game's players entered by the merge's rules. Wherever the table cannot be
+// written (the file in use by another program for more than a few seconds, a link another
+// user made, a file made unreadable or unwritable, a FIFO or a directory put in its place,
+// a failed write), this game's players are kept aside for the player's next game instead
+// (unsaved_players.h), and the save returns: it never ends the program. A damaged table is
+// copied aside and replaced by the one this copy loaded. What the player should know of it
+// is told by SaveHighScores.
 void SaveFinishedGame(Game& game);
 
 // The save after the top-twenty screen: the same save, which writes only where the file

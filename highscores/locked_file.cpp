@@ -1,7 +1,6 @@
 #include "highscores/locked_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -18,7 +17,6 @@ namespace dalvo {
 namespace {
 
 constexpr int kScoreFileOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr int kMaxLinks = 40;
 // After this the player is told why nothing happens; a save gives up after its patience.
 constexpr std::chrono::milliseconds kLockNoticeAfter{500};
 constexpr std::chrono::milliseconds kSaveLockPatience{3000};
@@ -27,55 +25,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Only a link that the player or the directory's owner made, or one in a directory that
-// nobody else may write, is followed: any other could have been planted to lead the save
-// into a file of the player's own. (The kernel's fs.protected_symlinks guards only sticky
-// directories writable by all.)
-bool MayFollow(const struct stat& link, const struct stat& directory) {
-  return link.st_uid == geteuid() || link.st_uid == directory.st_uid ||
-         (directory.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// Lstat of `path`; false when there is nothing of that name.
-bool LookAt(Game& game, const std::string& path, struct stat& info) {
-  if (lstat(path.c_str(), &info) == 0) return true;
-  if (errno != ENOENT) HighScoreFileError(game, path, FileStep::kReach, errno);
-  return false;
-}
-
-// Where the symbolic link `link` leads, from the directory it stands in.
-std::string LinkTarget(Game& game, const std::string& link) {
-  char target[PATH_MAX];
-  const ssize_t length = readlink(link.c_str(), target, sizeof target);
-  if (length < 0) HighScoreFileError(game, link, FileStep::kReach, errno);
-  if (static_cast<std::size_t>(length) == sizeof target) {
-    HighScoreFileError(game, link, FileStep::kReach, ENAMETOOLONG);
-  }
-  const std::string text(target, static_cast<std::size_t>(length));
-  return text.front() == '/' ? text : DirectoryPrefix(link) + text;
-}
-
-// Follows the links in the last part of the name, each checked, to the file they lead to
-// (which need not exist). False, with `target` the link and `link_owner` its owner, where a
-// link may not be followed.
-bool FollowCheckedLinks(Game& game, std::string& target, uid_t& link_owner) {
-  target = game.high_score_path;
-  struct stat info {};
-  int hops = 0;
-  while (LookAt(game, target, info) && S_ISLNK(info.st_mode)) {
-    const std::string prefix = DirectoryPrefix(target);
-    struct stat directory {};
-    if (stat(prefix.empty() ? "." : prefix.c_str(), &directory) != 0) {
-      HighScoreFileError(game, target, FileStep::kReach, errno);
-    }
-    if (!MayFollow(info, directory)) {
-      link_owner = info.st_uid;
-      return false;
-    }
-    if (++hops > kMaxLinks) HighScoreFileError(game, target, FileStep::kReach, ELOOP);
-    target = LinkTarget(game, target);
-  }
-  return true;
+bool SameDirectory(int a, int b) {
+  struct stat of_a {};
+  struct stat of_b {};
+  return fstat(a, &of_a) == 0 && fstat(b, &of_b) == 0 && SameFile(of_a, of_b);
 }
 
 std::string InUseNotice(const Game& game) {
@@ -85,7 +38,8 @@ std::string InUseNotice(const Game& game) {
 
 }  // namespace
 
-LockedHighScoreFile::LockedHighScoreFile(Game& game, Use use, GameState& table) : game_(game) {
+LockedHighScoreFile::LockedHighScoreFile(Game& game, Use use, GameState& table)
+    : game_(game), path_(game.high_score_path) {
   bool settled = false;
   while (!settled) settled = OpenOnce(use, table);
 }
@@ -94,17 +48,36 @@ LockedHighScoreFile::~LockedHighScoreFile() {
   if (fd_ >= 0) close(fd_);
 }
 
+bool LockedHighScoreFile::Failed(FileStep step, int error) {
+  found_ = Found::kFailed;
+  step_ = step;
+  error_ = error;
+  return false;
+}
+
 // One look at the name; false when the file changed under it and must be looked up again.
 bool LockedHighScoreFile::OpenOnce(Use use, GameState& table) {
-  if (!FollowCheckedLinks(game_, target_, link_owner_)) {
-    found_ = Found::kUntrustedLink;
+  path_ = TablePath(game_.high_score_path);
+  switch (path_.outcome()) {
+    case TablePath::Outcome::kUntrustedLink:
+      found_ = Found::kUntrustedLink;
+      return true;
+    case TablePath::Outcome::kFailed:
+      Failed(FileStep::kReach, path_.error());
+      return true;
+    case TablePath::Outcome::kReached:
+      break;
+  }
+  const int directory = path_.directory();
+  if (fstatat(directory, Name(), &info_, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) {
+      found_ = Found::kMissing;
+    } else {
+      Failed(FileStep::kReach, errno);
+    }
     return true;
   }
-  if (stat(target_.c_str(), &info_) != 0) {
-    if (errno != ENOENT) Fail(FileStep::kReach, errno);
-    found_ = Found::kMissing;
-    return true;
-  }
+  if (S_ISLNK(info_.st_mode)) return false;  // made a link since the walk
   // Only a regular file is opened: a FIFO would block, a device never end.
   if (!S_ISREG(info_.st_mode)) {
     found_ = Found::kNotATable;
@@ -112,29 +85,27 @@ bool LockedHighScoreFile::OpenOnce(Use use, GameState& table) {
   }
   // Opened for writing even to be read: the scores are kept in that file, and a load that
   // cannot keep them there ends the program before a game is played.
-  fd_ = open(target_.c_str(), O_RDWR | kScoreFileOpenFlags);
+  fd_ = openat(directory, Name(), O_RDWR | kScoreFileOpenFlags);
   if (fd_ < 0) {
     const int error = errno;
     // Removed, or made a link, since the look: the name again.
     if (error == ENOENT || error == ELOOP) return false;
-    if (error != EACCES) Fail(FileStep::kOpenForWriting, error);
-    const int for_reading = open(target_.c_str(), O_RDONLY | kScoreFileOpenFlags);
+    if (error != EACCES) return !Failed(FileStep::kOpenForWriting, error);
+    const int for_reading = openat(directory, Name(), O_RDONLY | kScoreFileOpenFlags);
     if (for_reading >= 0) {
       close(for_reading);
-      Fail(FileStep::kOpenForWriting, error);
+      return !Failed(FileStep::kOpenForWriting, error);
     }
     // A file that may not be read is never taken for a missing one.
-    found_ = Found::kUnreadable;
-    error_ = error;
-    return true;
+    return !Failed(FileStep::kRead, error);
   }
   if (!LockAndCheck(use)) return false;
-  if (found_ != Found::kInUse) Read(table);
+  if (found_ == Found::kTable) Read(table);
   return true;
 }
 
-// Waits for the lock, then makes sure that the name, its links checked again, still leads
-// to the file: another copy may have renamed its save over it, or someone changed a link.
+// Waits for the lock, then makes sure that the name, walked again, still leads to the
+// file: another copy may have renamed its save over it, or someone changed a link.
 bool LockedHighScoreFile::LockAndCheck(Use use) {
   const std::optional<std::chrono::milliseconds> patience =
       use == Use::kWrite ? std::optional(kSaveLockPatience) : std::nullopt;
@@ -149,12 +120,15 @@ bool LockedHighScoreFile::LockAndCheck(Use use) {
     found_ = Found::kInUse;
     return true;
   }
-  if (fstat(fd_, &info_) != 0) Fail(FileStep::kRead, errno);
+  if (fstat(fd_, &info_) != 0) return !Failed(FileStep::kRead, errno);
   // A link refused now is found as such by the next look.
-  std::string leads_to;
-  struct stat now {};
-  if (FollowCheckedLinks(game_, leads_to, link_owner_) && leads_to == target_ &&
-      lstat(target_.c_str(), &now) == 0 && SameFile(now, info_)) {
+  const TablePath now(game_.high_score_path);
+  struct stat there {};
+  if (now.outcome() == TablePath::Outcome::kReached && now.name() == path_.name() &&
+      SameDirectory(now.directory(), path_.directory()) &&
+      fstatat(now.directory(), Name(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+      SameFile(there, info_)) {
+    found_ = Found::kTable;  // until the reading says otherwise
     return true;
   }
   close(fd_);
@@ -178,17 +152,17 @@ void LockedHighScoreFile::Read(GameState& table) {
       found_ = Found::kNotATable;
       break;
     case TableRead::Outcome::kSystemError:
-      found_ = Found::kUnreadable;
-      error_ = read_.error;
+      Failed(FileStep::kRead, read_.error);
       break;
   }
 }
 
-void LockedHighScoreFile::Refuse(const std::optional<std::string>& kept_aside) {
-  if (found_ == Found::kUntrustedLink) UntrustedLinkError(game_, target_, link_owner_, kept_aside);
-  if (found_ == Found::kUnreadable) Fail(FileStep::kRead, error_);
-  if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target_, info_);
-  MalformedScoreError(game_, target_, read_.entry, read_.line, read_.problem);
+void LockedHighScoreFile::Refuse() {
+  if (found_ == Found::kUntrustedLink) UntrustedLinkError(game_, target(), link_owner());
+  if (found_ == Found::kFailed) HighScoreFileError(game_, target(), step_, error_);
+  if (!S_ISREG(info_.st_mode)) NotAFileError(game_, target(), info_);
+  // What is left is a regular file that holds no table.
+  MalformedScoreError(game_, target(), read_.entry, read_.line, read_.problem);
 }
 
 bool LockedHighScoreFile::Holds(std::string_view bytes) const {
@@ -198,12 +172,20 @@ bool LockedHighScoreFile::Holds(std::string_view bytes) const {
          held == bytes;
 }
 
-void LockedHighScoreFile::Write(std::string_view bytes) {
-  if (!WithinFileSizeLimit(bytes.size())) Fail(FileStep::kWrite, EFBIG);
+void LockedHighScoreFile::RemoveStaleCopies() {
+  dalvo::RemoveStaleCopies(path_.directory(), path_.name());
+}
+
+std::string LockedHighScoreFile::KeepDamagedTable() {
+  return dalvo::KeepDamagedTable(game_, fd_, path_.directory(), path_.name(), info_.st_mode);
+}
+
+bool LockedHighScoreFile::Write(std::string_view bytes) {
+  if (!WithinFileSizeLimit(bytes.size())) return Failed(FileStep::kWrite, EFBIG);
   // Also a save killed after its new copy got the file's name by a second link: that link
   // would otherwise keep every later save in place.
-  RemoveStaleCopies(target_);
-  if (!ReplaceByCopy(bytes)) RewriteInPlace(bytes);
+  RemoveStaleCopies();
+  return ReplaceByCopy(bytes) || RewriteInPlace(bytes);
 }
 
 // A copy renamed over the file keeps the old one whole at every moment, but it is a new
@@ -213,8 +195,9 @@ void LockedHighScoreFile::Write(std::string_view bytes) {
 bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   if (info_.st_nlink != 1) return false;
   if (geteuid() != 0 && info_.st_uid != geteuid()) return false;
+  const int directory = path_.directory();
   NewCopy copy;
-  if (!copy.Make(target_)) return false;
+  if (!copy.Make(directory, path_.name())) return false;
   struct stat made {};
   if (fstat(copy.fd(), &made) != 0) return false;
   if (made.st_uid != info_.st_uid || made.st_gid != info_.st_gid) {
@@ -224,9 +207,9 @@ bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   // The mode after the owner and the last write, which would clear the set-user bits.
   if (!WriteAll(copy.fd(), bytes) || !CopyKeepsEverything(fd_, info_, copy.fd())) return false;
   if (!copy.Finish({})) return false;
-  if (rename(copy.path().c_str(), target_.c_str()) != 0) return false;
+  if (renameat(directory, copy.name().c_str(), directory, Name()) != 0) return false;
   copy.Keep();
-  SyncDirectoryOf(target_);
+  SyncDirectory(directory);
   return true;
 }
 
@@ -234,15 +217,15 @@ bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
 // (its length is within the file size limit already). The table is far shorter than a page,
 // so the one write that follows is whole or not done at all, and until the truncation the
 // file holds the new table followed by the rest of the old one, which a load does not read.
-void LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
+bool LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
   const auto length = static_cast<off_t>(bytes.size());
   if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, length) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS) {
-    Fail(FileStep::kWrite, errno);
+    return Failed(FileStep::kWrite, errno);
   }
   if (lseek(fd_, 0, SEEK_SET) != 0 || !WriteAll(fd_, bytes) || ftruncate(fd_, length) != 0 ||
       fsync(fd_) != 0) {
-    Fail(FileStep::kWrite, errno);
+    return Failed(FileStep::kWrite, errno);
   }
   // The write cleared the set-user-ID bit (and set-group-ID with group execute); its owner
   // may set them again.
@@ -251,6 +234,7 @@ void LockedHighScoreFile::RewriteInPlace(std::string_view bytes) {
       now.st_uid == geteuid()) {
     fchmod(fd_, info_.st_mode & 07777);
   }
+  return true;
 }
 
 void LockedHighScoreFile::Release() {
@@ -259,38 +243,37 @@ void LockedHighScoreFile::Release() {
   fd_ = -1;
 }
 
-void LockedHighScoreFile::Fail(FileStep step, int error) {
-  HighScoreFileError(game_, target_, step, error);
-}
-
-bool CreateHighScoreFile(Game& game, const std::string& target, std::string_view bytes) {
-  if (!WithinFileSizeLimit(bytes.size())) {
-    HighScoreFileError(game, target, FileStep::kCreate, EFBIG);
-  }
+LockedHighScoreFile::Created LockedHighScoreFile::Create(std::string_view bytes) {
+  const auto failed = [&](int error) {
+    Failed(FileStep::kCreate, error);
+    return Created::kFailed;
+  };
+  if (!WithinFileSizeLimit(bytes.size())) return failed(EFBIG);
+  const int directory = path_.directory();
   NewCopy copy;
-  if (!copy.Make(target)) HighScoreFileError(game, target, FileStep::kCreate, errno);
+  if (!copy.Make(directory, path_.name())) return failed(errno);
   if (fchmod(copy.fd(), NewFileMode()) != 0) {
     copy.Discard();
-    HighScoreFileError(game, target, FileStep::kCreate, errno);
+    return failed(errno);
   }
-  if (!copy.Finish(bytes)) HighScoreFileError(game, target, FileStep::kCreate, errno);
+  if (!copy.Finish(bytes)) return failed(errno);
   // A second name for the full copy: it appears whole, and never over a file made meanwhile.
-  if (link(copy.path().c_str(), target.c_str()) == 0) {
+  if (linkat(directory, copy.name().c_str(), directory, Name(), 0) == 0) {
     copy.Discard();  // the copy's own name
-    SyncDirectoryOf(target);
-    return true;
+    SyncDirectory(directory);
+    return Created::kCreated;
   }
-  if (errno == EEXIST) return false;
+  if (errno == EEXIST) return Created::kMadeMeanwhile;
   // A file system without hard links: a rename that, too, never replaces a file made
   // meanwhile.
-  if (renameat2(AT_FDCWD, copy.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno == EEXIST) return false;
+  if (renameat2(directory, copy.name().c_str(), directory, Name(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return Created::kMadeMeanwhile;
     copy.Discard();
-    HighScoreFileError(game, target, FileStep::kCreate, errno);
+    return failed(errno);
   }
   copy.Keep();
-  SyncDirectoryOf(target);
-  return true;
+  SyncDirectory(directory);
+  return Created::kCreated;
 }
 
 }  // namespace dalvo

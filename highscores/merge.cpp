@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "state/grand_total.h"
+
 namespace dalvo {
 
 namespace {
@@ -13,12 +15,6 @@ struct MergeCandidate {
   Integer score = 0;
   Flag taken = false;
 };
-
-Integer PlayerTotal(const GameState& state, int player) {
-  int total = 0;
-  for (int column = 1; column <= kColumns; ++column) total += state.CombinedTotal[column][player];
-  return static_cast<Integer>(total);
-}
 
 // The first candidate not taken whose score is the highest of all, taken ones included.
 MergeCandidate* Best(std::vector<MergeCandidate>& candidates) {
@@ -62,7 +58,8 @@ void EnterIntoTable(GameState& state, const std::vector<TableEntry>& newcomers) 
 std::vector<TableEntry> PlayerEntries(const GameState& state) {
   std::vector<TableEntry> players;
   for (int player = 1; player <= state.PlayerCount; ++player) {
-    players.push_back({state.PlayerNames[player].str(), PlayerTotal(state, player)});
+    players.push_back(
+        {state.PlayerNames[player].str(), static_cast<Integer>(GrandTotal(state, player))});
   }
   return players;
 }

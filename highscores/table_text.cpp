@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,7 @@ class TableReader {
 
   TableRead Read(GameState& into) {
     for (int entry = 1; entry <= kTableEntries && !Stopped(); ++entry) {
+      entry_ = entry;
       into.HighScoreNames[entry] = ReadName();
       SkipLine();
       if (!ReadScore(entry, into.HighScores[entry])) break;
@@ -65,8 +67,13 @@ class TableReader {
   // Makes the next block current; false at the end of the file or after a failed read.
   bool Fill() {
     if (at_end_ || Stopped()) return false;
+    if (read_so_far_ >= kMaxTableBytes) {
+      Malformed(entry_, line_, "the file goes on far longer than a table");
+      return false;
+    }
     console_.ExitIfInterrupted();
-    ssize_t got = read(fd_, buffer_.data(), buffer_.size());
+    ssize_t got =
+        read(fd_, buffer_.data(), std::min(buffer_.size(), kMaxTableBytes - read_so_far_));
     int error = errno;
     while (got < 0 && error == EINTR) {
       console_.ExitIfInterrupted();
@@ -74,6 +81,7 @@ class TableReader {
       error = errno;
     }
     if (got > 0) {
+      read_so_far_ += static_cast<std::size_t>(got);
       next_ = 0;
       end_ = static_cast<std::size_t>(got);
       return true;
@@ -139,7 +147,12 @@ class TableReader {
   bool ReadScore(int entry, Integer& score) {
     score = 0;
     while (Peek() != EOF && Peek() <= ' ') Take();
-    if (Peek() == EOF) return true;
+    if (Peek() == EOF) {
+      if (Stopped()) return false;
+      // Missing lines read as empty, but text with no score at all is no table.
+      if (entry == 1 && read_so_far_ > 0) return Malformed(entry, line_, "the file holds no score");
+      return true;
+    }
     const int line = line_;
     bool negative = false;
     bool digits = false;
@@ -179,6 +192,8 @@ class TableReader {
   std::size_t next_ = 0;  // the next character in buffer_
   std::size_t end_ = 0;   // where the current block ends in buffer_
   bool at_end_ = false;
+  std::size_t read_so_far_ = 0;
+  int entry_ = 1;
   int previous_ = EOF;
   int line_ = 1;
   TableRead result_;

@@ -61,6 +61,11 @@ void TellOfHighScoreFile(Game& game) {
   console.WaitForKey();
 }
 
+void AddHighScoreNotice(Game& game, const std::string& text) {
+  if (!game.high_score_notice.empty()) game.high_score_notice += " ";
+  game.high_score_notice += text;
+}
+
 void BottomRowNotice::Show(std::string_view text) {
   const Screen& screen = console_.screen();
   column_ = screen.TextCursorColumn();

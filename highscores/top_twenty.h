@@ -22,6 +22,8 @@ void PadName(Game& game, int length);
 // left the screen is taken, and the next one stays for the menu, as the screen's own would
 // have. (A notice of the save before the screen was told on it.)
 void TellOfHighScoreFile(Game& game);
+// Adds `text` to what the saves have to tell.
+void AddHighScoreNotice(Game& game, const std::string& text);
 
 // A line written over the bottom row while the game waits for the file, and the row as it
 // was put back when the notice goes.

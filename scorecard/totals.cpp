@@ -36,10 +36,4 @@ void UpdateColumnTotals(Game& game) {
   }
 }
 
-int GrandTotal(const GameState& state, int player) {
-  int total = 0;
-  for (int column = 1; column <= kColumns; ++column) total += state.CombinedTotal[column][player];
-  return total;
-}
-
 }  // namespace dalvo

@@ -1,8 +1,9 @@
 // A player's totals: top and bottom sections, the bonus, column and combined totals, and
-// the grand total, which is never stored.
+// the grand total (state/grand_total.h).
 #pragma once
 
 #include "state/game.h"
+#include "state/grand_total.h"
 
 namespace dalvo {
 
@@ -13,7 +14,5 @@ inline constexpr Integer kTopBonusThreshold = 62;  // the bonus needs more than 
 void UpdateSectionTotals(Game& game);
 // The section totals, then the column and combined totals of the current player.
 void UpdateColumnTotals(Game& game);
-// The sum of a player's three combined totals: the player's score.
-int GrandTotal(const GameState& state, int player);
 
 }  // namespace dalvo

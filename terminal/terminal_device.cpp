@@ -21,7 +21,9 @@
 #include "sound/speaker.h"
 #include "speech/open_voice.h"
 #include "speech/voice.h"
+#include "terminal/caught_output.h"
 #include "terminal/cp437.h"
+#include "terminal/speech_trouble.h"
 #include "terminal/terminal_display.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_output.h"
@@ -74,6 +76,12 @@ class TerminalDevice final : public Device {
   // The way out of every end: the terminal given back as far as it can be without waiting
   // long; where its output does not flow (false), the reset strings only, and the modes.
   bool GiveBack();
+  // The spoken mode that cannot speak says so on the screen and the speaker, once.
+  void NoteSpeechTrouble();
+  // Waits for `deadline`, serving signals, and nothing else: no key is read, no sound promised.
+  void WaitForSignalsUntil(TimePoint deadline);
+  // What was caught on standard error, printed once the terminal is back.
+  void PrintCaught(bool may_write);
 
   DeadlineWaits waits_;
   TerminalOutput output_{waits_};
@@ -85,10 +93,18 @@ class TerminalDevice final : public Device {
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
   int focus_row_ = 0;
   KeyQueue held_;  // keys read while the game could not take them
+  CaughtOutput caught_;
+  std::string caught_text_;
+  SpeechTrouble trouble_;
+  Screen last_shown_;  // what the game last showed, the focus placed
+  bool shown_any_ = false;
+  bool tones_due_ = false;  // the trouble's tones are still to be played
+  bool sleeping_ = false;   // in SleepUntil
 };
 
 TerminalDevice::TerminalDevice(bool utf8, bool spoken)
     : display_(output_, session_.Strings(), session_.Colours(), utf8) {
+  caught_.Start();  // before the sound and speech libraries start
   const WindowSize size = session_.ReadWindowSize({});
   display_.SetWindowSize(size.rows, size.columns);
   session_.StartKeys();
@@ -96,7 +112,7 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken)
   InstallSignalHandlers(session_.ResetString(), display_.HandBackBytes(), output_.Descriptor());
   const SignalsBlocked for_the_speaker;  // its thread leaves every signal to this one
   speaker_ = OpenSpeaker();              // its thread starts once the environment is read
-  if (spoken) voice_ = OpenVoice();
+  if (spoken) voice_ = OpenVoice([] { WakeTheWaits(); });
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -111,10 +127,12 @@ void TerminalDevice::Show(const Screen& screen) {
     // The spoken mode: the terminal's cursor on the item in focus, for screen readers.
     Screen focused = screen;
     focused.PlaceCursor(focus_column_, focus_row_);
-    display_.Show(focused);
-    return;
+    last_shown_ = focused;
+  } else {
+    last_shown_ = screen;
   }
-  display_.Show(screen);
+  shown_any_ = true;
+  display_.Show(trouble_.Over(last_shown_));
 }
 
 void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
@@ -142,13 +160,17 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
 
 void TerminalDevice::SleepUntil(TimePoint deadline) {
   speaker_->QuietUntil(deadline);  // the game makes no sound while it sleeps
+  sleeping_ = true;
   for (;;) {
     ServiceSignals();
     RestoreAfterEvents();
     // Keys typed meanwhile stay with the terminal for the next collect; a signal ends the
     // wait early, to be served above, and the wait goes on to the same deadline.
     const WaitEnd wake = waits_.WaitForSignal(deadline);
-    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kTimeout) {
+      sleeping_ = false;
+      return;
+    }
     if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
   }
 }
@@ -186,7 +208,7 @@ void TerminalDevice::ServiceSignals() {
   if (const int signal_number = PendingExitSignal(); signal_number != 0) {
     const int status = ExitStatusFor(signal_number);
     if (status >= 0) Exit(status, {});
-    GiveBack();
+    PrintCaught(GiveBack() || isatty(STDERR_FILENO) == 0);
     EndBySignal(signal_number);
   }
   const bool resumed = TakeResumed();
@@ -224,6 +246,34 @@ void TerminalDevice::PauseWhileTooSmall() {
 void TerminalDevice::RestoreAfterEvents() {
   PauseWhileTooSmall();
   if (display_.RepaintDue()) display_.Repaint();
+  NoteSpeechTrouble();
+}
+
+void TerminalDevice::NoteSpeechTrouble() {
+  if (voice_ && shown_any_ && trouble_.Notice(voice_->Notice(), last_shown_)) {
+    display_.Show(trouble_.Over(last_shown_));
+    tones_due_ = true;
+  }
+  // In a sleep the speaker may have been promised silence to its end (QuietUntil): the tones
+  // wait for the sleep's end or the next wait for a key.
+  if (!tones_due_ || sleeping_) return;
+  tones_due_ = false;
+  for (const TroubleTone& tone : kTroubleSignal) {
+    const auto length = std::chrono::milliseconds(tone.milliseconds);
+    speaker_->ToneOn(tone.hertz);
+    WaitForSignalsUntil(Now() + length);
+    speaker_->ToneOff();
+    WaitForSignalsUntil(Now() + length);
+  }
+}
+
+void TerminalDevice::WaitForSignalsUntil(TimePoint deadline) {
+  for (;;) {
+    ServiceSignals();
+    const WaitEnd wake = waits_.WaitForSignal(deadline);
+    if (wake == WaitEnd::kTimeout) return;
+    if (wake == WaitEnd::kHangUp) NoteWake(WaitEnd::kHangUp, false);
+  }
 }
 
 bool TerminalDevice::ReadPending(KeyQueue& queue) {
@@ -250,11 +300,18 @@ bool TerminalDevice::GiveBack() {
   if (!output_.Flows()) {
     // curses would wait for the output to drain: the reset strings as far as they go.
     GiveBackTerminalAtOnce();
+    caught_text_ += caught_.Stop();
     return false;
   }
   display_.HandBack();
   session_.GiveBack();
+  caught_text_ += caught_.Stop();
   return true;
+}
+
+void TerminalDevice::PrintCaught(bool may_write) {
+  if (may_write && !caught_text_.empty()) std::fputs(caught_text_.c_str(), stderr);
+  caught_text_.clear();
 }
 
 void TerminalDevice::Exit(int status, std::string_view message) {
@@ -265,6 +322,7 @@ void TerminalDevice::Exit(int status, std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }
+  PrintCaught(may_write);
   // Said once, where the player can read it: the game could not speak. The speech library's
   // reason may hold the server's address, as the environment gave it.
   if (const std::string why = voice_ ? voice_->Notice() : ""; !why.empty() && may_write) {

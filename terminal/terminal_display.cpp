@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/screen_fold.h"
+#include "terminal/tmux_status.h"
 
 namespace dalvo {
 
@@ -69,8 +70,8 @@ std::string TerminalDisplay::ShowSizeMessage() {
           std::to_string(kRowsNeeded),
       "(it is " + std::to_string(columns_) + " x " + std::to_string(rows_) + ")",
   };
-  // tmux's status line takes a row of the window it runs in.
-  if (const char* tmux = std::getenv("TMUX"); tmux != nullptr && *tmux != '\0') {
+  // tmux's status line, where it is shown, takes a row of the window it runs in.
+  if (TmuxStatusLineShown()) {
     lines.insert(
         lines.end(),
         {"", "In tmux the status line takes a row:", "set -g status off, or a larger window."});

@@ -188,6 +188,10 @@ int SignalWakeDescriptor() {
   return g_wake_pipe[0];
 }
 
+void WakeTheWaits() {
+  if (g_wake_pipe[1] >= 0) Wake();
+}
+
 void DrainSignalWake(bool readable) {
   // Cleared before the pipe is read: a signal after this sets it again, and its byte, if
   // this read takes it, was written after its flags, which the caller reads next.

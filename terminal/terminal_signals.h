@@ -29,6 +29,8 @@ void InstallSignalHandlers(std::string_view reset, std::string_view before_stop,
 
 // The descriptor that becomes readable when a signal has arrived.
 int SignalWakeDescriptor();
+// Wakes the device's wait as a signal would, from any thread: it then looks at what changed.
+void WakeTheWaits();
 // Empties the wake pipe; the flags below keep what happened. Where a wait has just found the
 // pipe readable (`readable`), it is read in any case: a byte written after the last empty
 // read must not keep every later wait from blocking.

@@ -1,22 +1,20 @@
 #include "speech/speechd/speechd_voice.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#if __has_include(<speech-dispatcher/libspeechd.h>)
-#include <speech-dispatcher/libspeechd.h>
-#elif __has_include(<libspeechd.h>)
-#include <libspeechd.h>
-#else
-#error "libspeechd.h not found: install the Debian package libspeechd-dev"
-#endif
+#include "speech/speechd/speechd_address.h"
+#include "speech/speechd/speechd_server.h"
+#include "speech/speechd/ssip_session.h"
 
 namespace dalvo {
 
@@ -28,6 +26,13 @@ using std::chrono::milliseconds;
 // thread may then take to let go once its socket is shut down; a hung server costs no more.
 constexpr milliseconds kDeliveryAtClose{80};
 constexpr milliseconds kLetGo{20};
+// A server the game starts has this long to be ready, as speech-dispatcher's clients allow
+// it, and then to take the connection; one the game started that could not speak has this
+// long to end on SIGTERM before it is killed.
+constexpr milliseconds kServerStart{5000};
+constexpr milliseconds kServerListens{2000};
+constexpr milliseconds kConnectRetry{50};
+constexpr milliseconds kServerStop{100};
 
 // What the game and the connection's thread share; it outlives whichever ends last.
 struct Mailbox {
@@ -38,11 +43,56 @@ struct Mailbox {
   bool closing = false;
   bool finished = false;  // the thread has let go of the connection
   bool connected = false;
-  int socket = -1;      // the connection's while it is open, for the shutdown at close
-  std::string failure;  // why speech stopped or never started
+  int socket = -1;          // the connection's while it is open, for the shutdown at close
+  int server_process = -1;  // the server the game started, while it is held
+  std::string failure;      // why speech stopped or never started
+  std::function<void()> on_trouble;
 };
 
-void Converse(Mailbox& box, SPDConnection* connection) {
+// The first reason is kept; the game hears of it at once, unless it is closing the voice.
+void Trouble(Mailbox& box, const std::string& why) {
+  std::function<void()> tell;
+  {
+    std::lock_guard lock(box.mutex);
+    if (box.closing || !box.failure.empty()) return;
+    box.failure = why;
+    tell = box.on_trouble;
+  }
+  if (tell) tell();
+}
+
+// Only letters, digits and a few marks, so that the name cannot end the command early.
+std::string UserName() {
+  const struct passwd* entry = getpwuid(getuid());
+  std::string name;
+  for (const char* each = entry != nullptr ? entry->pw_name : ""; *each != '\0'; ++each) {
+    const char c = *each;
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '-' || c == '_' || c == '.';
+    if (plain) name.push_back(c);
+  }
+  return name.empty() ? "user" : name;
+}
+
+// The server at `address`; where it is the user's own and none runs, it is started first.
+int Connect(const SpeechAddress& address, std::string& why, bool& started) {
+  bool missing = false;
+  int socket = ConnectToSpeechServer(address, why, missing);
+  if (socket >= 0 || !missing || address.named) return socket;
+  if (std::string start = StartSpeechServer(address.unix_path, kServerStart); !start.empty()) {
+    why = std::move(start);
+    return -1;
+  }
+  started = true;
+  const auto deadline = std::chrono::steady_clock::now() + kServerListens;
+  while ((socket = ConnectToSpeechServer(address, why, missing)) < 0 && missing &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kConnectRetry);
+  }
+  return socket;
+}
+
+void Converse(Mailbox& box, SsipSession& session) {
   bool spoke = false;
   for (;;) {
     std::string text;
@@ -55,61 +105,63 @@ void Converse(Mailbox& box, SPDConnection* connection) {
       box.sending = true;
     }
     // The sentence before may still be spoken: a new one cuts it short.
-    bool ok = !spoke || spd_cancel(connection) == 0;
-    ok = ok && spd_say(connection, SPD_MESSAGE, text.c_str()) >= 0;
+    bool ok = !spoke || session.Command("CANCEL SELF");
+    ok = ok && session.Speak(text);
     spoke = true;
-    std::lock_guard lock(box.mutex);
-    box.sending = false;
-    box.changed.notify_all();
-    if (!ok) {
-      if (!box.closing) box.failure = "the speech server stopped answering";
-      return;
+    {
+      std::lock_guard lock(box.mutex);
+      box.sending = false;
+      box.changed.notify_all();
     }
+    if (!ok) return Trouble(box, session.Why());
   }
 }
 
-void TalkToServer(std::shared_ptr<Mailbox> box, bool may_start_server) {
-  char* error = nullptr;
-  SPDConnection* connection = spd_open2("triple-dalvo", "game", nullptr, SPD_MODE_SINGLE, nullptr,
-                                        may_start_server ? 1 : 0, &error);
-  if (connection != nullptr) {
+void TalkToServer(std::shared_ptr<Mailbox> box, SpeechAddress address) {
+  std::string why = address.error;
+  bool started = false;
+  const int socket = why.empty() ? Connect(address, why, started) : -1;
+  if (socket >= 0) {
+    SsipSession session(socket);
     {
       std::lock_guard lock(box->mutex);
-      box->connected = true;
-      box->socket = connection->socket;
+      box->socket = socket;
+      if (started) box->server_process = HoldServerProcess(socket);
     }
-    Converse(*box, connection);
-    {
-      std::lock_guard lock(box->mutex);
-      box->socket = -1;  // before the close, so the shutdown never meets another file
+    const bool greeted =
+        session.Command("SET SELF CLIENT_NAME " + UserName() + ":triple-dalvo:game") &&
+        session.Command("SET SELF PRIORITY MESSAGE");
+    if (greeted) {
+      {
+        std::lock_guard lock(box->mutex);
+        box->connected = true;
+      }
+      Converse(*box, session);
+    } else {
+      Trouble(*box, "no speech server answered: " + session.Why());
     }
-    spd_close(connection);
+    std::lock_guard lock(box->mutex);
+    box->socket = -1;  // before the session closes it, so the shutdown never meets another file
+  } else {
+    Trouble(*box, why);
   }
   std::lock_guard lock(box->mutex);
-  if (connection == nullptr) {
-    box->failure = error != nullptr ? error : "no speech server answered";
-    // The library's message may end in a line break.
-    while (!box->failure.empty() && box->failure.back() == '\n') box->failure.pop_back();
-  }
-  std::free(error);
   box->finished = true;
   box->changed.notify_all();
 }
 
 class SpeechDispatcherVoice final : public Voice {
  public:
-  SpeechDispatcherVoice() : box_(std::make_shared<Mailbox>()) {
+  explicit SpeechDispatcherVoice(std::function<void()> on_trouble)
+      : box_(std::make_shared<Mailbox>()) {
+    box_->on_trouble = std::move(on_trouble);
     // The thread takes no signal: they stay the terminal's, and a write to a server that has
     // gone fails with EPIPE instead of ending the game.
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
-    // The user's own server is started where none runs, as every client does; a server
-    // named by SPEECHD_ADDRESS is one the user runs, and none is started in its place.
-    const char* address = std::getenv("SPEECHD_ADDRESS");
-    const bool may_start_server = address == nullptr || *address == '\0';
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    thread_ = std::thread(TalkToServer, box_, may_start_server);
+    thread_ = std::thread(TalkToServer, box_, SpeechAddressFromEnvironment());
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   ~SpeechDispatcherVoice() override { Close(); }
@@ -132,12 +184,17 @@ class SpeechDispatcherVoice final : public Voice {
         return box_->finished || (!box_->next && !box_->sending);
       });
     }
-    // A server that hangs keeps the thread in a read: shutting the socket down ends it.
+    // A server that hangs keeps the thread in a wait for its reply: the shutdown ends it.
     if (box_->socket >= 0) shutdown(box_->socket, SHUT_RDWR);
     const bool finished = box_->changed.wait_until(lock, now + kDeliveryAtClose + kLetGo,
                                                    [this] { return box_->finished; });
     if (!box_->connected && box_->failure.empty()) box_->failure = "no speech server answered";
+    // A server the game started is left to end by itself once the game has gone, as it does;
+    // one that could not speak may hang for good, and is ended here.
+    const int server = box_->failure.empty() ? -1 : box_->server_process;
+    if (server >= 0) box_->server_process = -1;
     lock.unlock();
+    StopServerProcess(server, kServerStop);
     // A thread still connecting (to a server that takes the connection and never answers)
     // is left to the end of the process; it shares nothing but the mailbox it holds.
     if (finished) {
@@ -159,16 +216,8 @@ class SpeechDispatcherVoice final : public Voice {
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-// The client library keeps a few bytes of a failed connection (its glib strings) for good;
-// the leak checker of the sanitizer builds is told so, and nothing else.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:g_malloc\n";
-}
-#endif
-
-std::unique_ptr<Voice> OpenSpeechDispatcherVoice() {
-  return std::make_unique<SpeechDispatcherVoice>();
+std::unique_ptr<Voice> OpenSpeechDispatcherVoice(std::function<void()> on_trouble) {
+  return std::make_unique<SpeechDispatcherVoice>(std::move(on_trouble));
 }
 
 }  // namespace dalvo

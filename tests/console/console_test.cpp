@@ -69,6 +69,9 @@ struct LineCase {
   const char* name;
   std::string keys;
   std::string expected;
+  // Named by its name in test listings, not by a dump of its bytes (heap addresses among
+  // them, different in every build).
+  friend void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LineInput : public ::testing::TestWithParam<LineCase> {};

@@ -54,6 +54,13 @@ TEST(FileMessages, SayWhatWasTriedWhereWhyAndWhatToDo) {
        "locked/3dviscor.dat", 13,
        "cannot reach 3dviscor.dat in {dir}/locked: permission denied (error 13); let yourself "
        "into that directory, or start the game in another directory"},
+      {"a file where a directory should be",
+       [](const std::string& d) { WriteBytes(d + "/notes", "a note\n"); }, "notes/3dviscor.dat", 20,
+       "cannot reach 3dviscor.dat in {dir}/notes: not a directory (error 20); check where the "
+       "name leads, or start the game in another directory"},
+      {"a directory that is not there", [](const std::string&) {}, "gone/3dviscor.dat", 2,
+       "cannot reach 3dviscor.dat in {dir}/gone: no such file or directory (error 2); check "
+       "where the name leads, or start the game in another directory"},
       {"a link that leads round in a circle",
        [](const std::string& d) {
          ASSERT_EQ(symlink("3dviscor.dat", (d + "/3dviscor.dat").c_str()), 0);

@@ -74,6 +74,39 @@ inline std::string FileText(const std::vector<Entry>& entries) {
   return text;
 }
 
+// What a save kept aside in the state directory `state` for the player's next game: the
+// text of its one file of players (its lock and damaged copies aside), "" where there is
+// none, or "more than one file" where there are several.
+inline std::string KeptAside(const std::string& state) {
+  std::string text;
+  int files = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(state, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("unsaved-", 0) != 0 || name.find('.') != std::string::npos) continue;
+    ++files;
+    text = ReadBytes(entry.path().string());
+  }
+  return files > 1 ? "more than one file" : text;
+}
+
+// The text of a file of players kept aside for the table at `table` (an absolute name
+// without links): that name on its first line, then the players in the table's form, the
+// rest of it blank.
+inline std::string KeptAsideText(const std::string& table, std::vector<Entry> players) {
+  players.resize(kTableEntries, {kBlankHighScoreName});
+  return "triple-dalvo players kept aside for " + table + "\n" + FileText(players);
+}
+
+// The line a save left below the top-twenty screen, without its trailing blanks.
+inline std::string BottomLine(const Screen& screen) {
+  std::string line;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    line.push_back(static_cast<char>(screen.At(column, kScreenRows).character));
+  }
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
 // How the report of a failed system call begins: the game's name, what it tried on which
 // file, the system's reason and the error number; the advice follows.
 inline std::string ReportStart(const std::string& tried, const std::string& reason, int error) {

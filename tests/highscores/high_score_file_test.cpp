@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +17,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "highscores/as_player.h"
 #include "highscores/file_error.h"
 #include "highscores/file_support.h"
+#include "highscores/top_twenty.h"
 #include "support/test_game.h"
 
 namespace dalvo::testing {
@@ -137,7 +141,8 @@ TEST_F(HighScoreFileTest, LongLinesAcrossReadBlocksLoadByTheSameRules) {
 }
 
 // Something that is no regular file is never opened, so a FIFO cannot block the game and a
-// device cannot feed it for ever; a directory keeps its own error number.
+// device cannot feed it for ever; a directory keeps its own error number. A load ends the
+// program; a save, whose game is over, keeps the players.
 TEST_F(HighScoreFileTest, NamesThatLeadToNoRegularFileAreRefusedAtOnce) {
   const struct {
     const char* what;
@@ -173,11 +178,16 @@ TEST_F(HighScoreFileTest, NamesThatLeadToNoRegularFileAreRefusedAtOnce) {
     const std::string start = "triple-dalvo: cannot use 3dviscor.dat in " + t.directory() + link +
                               ": it is " + c.kind + ", not a regular file (error " +
                               std::to_string(c.status) + "); ";
-    for (const auto& operation : {LoadHighScores, SaveHighScores}) {
-      const ProgramExit exit = ExitOf([&] { operation(t.game); });
-      EXPECT_EQ(exit.status, c.status);
-      EXPECT_TRUE(StartsWith(exit.message, start));
-    }
+    const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+    EXPECT_EQ(exit.status, c.status);
+    EXPECT_TRUE(StartsWith(exit.message, start));
+    // A save keeps the game's players instead, and says why below the top twenty.
+    SetTable(t.state, {{c.what, 1}});  // each case's game of its own
+    t.console.ClearScreen();           // as the top twenty does
+    t.device.Type("\r\r");
+    SaveHighScores(t.game);
+    EXPECT_EQ(BottomLine(t.screen()),
+              "3dviscor.dat is " + c.kind + "; the scores wait for your next game.");
     EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
   }
 }
@@ -191,6 +201,7 @@ struct MalformedCase {
 TEST_F(HighScoreFileTest, MalformedScoreEndsTheProgramAndLeavesTheFile) {
   const std::string not_a_number = "the score is not a number";
   const std::string out_of_range = "the score is outside -32768 to 32767";
+  const std::string no_score = "the file holds no score";
   const MalformedCase cases[] = {
       {"Ann\r\nBob\r\n", "entry 1, line 2", not_a_number},
       {"Ann\r\n\r\n\r\nBob\r\n", "entry 1, line 4", not_a_number},
@@ -200,6 +211,10 @@ TEST_F(HighScoreFileTest, MalformedScoreEndsTheProgramAndLeavesTheFile) {
       {"A\r\n1\r\nB\r\n32768\r\n", "entry 2, line 4", out_of_range},
       {"A\n1\nB\n2\nC\n-32769\n", "entry 3, line 6", out_of_range},
       {"A\r\n99999999999999999999\r\n", "entry 1, line 2", out_of_range},
+      // Another file of one line, never to be taken for a table and overwritten.
+      {"ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIG ann@home\n", "entry 1, line 2", no_score},
+      {"no line end", "entry 1, line 1", no_score},
+      {"Ann\r\n  \r\n\r\n", "entry 1, line 4", no_score},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -224,15 +239,17 @@ TEST_F(HighScoreFileTest, ReadOnlyFileIsNeverReplaced) {
       ReportStart("cannot open 3dviscor.dat in " + t.directory() + " for writing",
                   error == EPERM ? "operation not permitted" : "permission denied", error);
 
-  // Not writable counts as missing, and creating it then fails.
-  ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+  const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
   EXPECT_EQ(exit.status, error);
   EXPECT_TRUE(StartsWith(exit.message, start));
 
   SetTable(t.state, {{"New", 80}});
-  exit = ExitOf([&] { SaveHighScores(t.game); });
-  EXPECT_EQ(exit.status, error);
-  EXPECT_TRUE(StartsWith(exit.message, start));
+  t.device.Type("\r\r");
+  SaveHighScores(t.game);
+  EXPECT_EQ(BottomLine(t.screen()),
+            "3dviscor.dat: " +
+                std::string(error == EPERM ? "operation not permitted" : "permission denied") +
+                "; the scores wait for your next game.");
   EXPECT_EQ(ReadBytes(path()), old);
   EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
 }
@@ -252,13 +269,14 @@ TEST_F(HighScoreFileTest, SaveFailingPartWayKeepsTheOldFileAndLeavesNoCopy) {
   const sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   SetTable(t.state, {{"New", 80}});
-  const ProgramExit exit = ExitOf([&] { SaveHighScores(t.game); });
+  t.device.Type("\r\r");
+  SaveHighScores(t.game);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(exit.status, EFBIG);
-  EXPECT_TRUE(StartsWith(exit.message, ReportStart("cannot write 3dviscor.dat in " + t.directory(),
-                                                   "file too large", EFBIG)));
+  // The players' own file would be longer than the limit too.
+  EXPECT_EQ(BottomLine(t.screen()),
+            "3dviscor.dat: file too large, and the scores could not be kept aside.");
   EXPECT_EQ(ReadBytes(path()), old);
   EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
 }
@@ -290,6 +308,260 @@ TEST_F(HighScoreFileTest, SaveReplacesTheFileALinkLeadsToAndKeepsItsPermissions)
   EXPECT_EQ(ReadBytes(real + "/later"), FileText({{"New", 80}}));
   ASSERT_EQ(lstat(path().c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// The save after the top twenty finds the table gone bad, but the save right after the game
+// wrote it: nothing is kept aside, so the next game does not enter the players twice.
+TEST_F(HighScoreFileTest, APlayerSavedOnceIsNeverKeptAsideToo) {
+  WriteBytes(path(), FileText({{"Old", 120}}));
+  FinishGame(t.game, {{"Ann", 100}});
+  SaveFinishedGame(t.game);
+  unlink(path().c_str());
+  ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+  SaveHighScores(t.game);
+  EXPECT_EQ(BottomLine(t.screen()), "");
+  EXPECT_EQ(KeptAside(t.state_directory()), "");
+  unlink(path().c_str());
+  WriteBytes(path(), FileText({{"Old", 120}, {"Ann", 100}}));
+  FinishGame(t.game, {{"Bob", 90}});
+  SaveFinishedGame(t.game);
+  EXPECT_EQ(ReadBytes(path()), FileText({{"Old", 120}, {"Ann", 100}, {"Bob", 90}}));
+}
+
+// A sparse file of terabytes (a few bytes on the disk) holds no table, and finding so takes
+// no longer than reading the most a table may hold: the load refuses it at once, and a save
+// keeps the players, does not copy the terabytes aside, and writes the table.
+TEST_F(HighScoreFileTest, ASparseFileIsReadOnlyAsFarAsATableCanGo) {
+  WriteBytes(path(), "x");
+  off_t size = 0;
+  for (const off_t tebibytes : {15, 1}) {
+    if (truncate(path().c_str(), tebibytes << 40) == 0) {
+      size = tebibytes << 40;
+      break;
+    }
+  }
+  if (size == 0) GTEST_SKIP() << "no sparse file of a tebibyte here";
+  // In a child held to 5 s of processor time, which reading the whole file would take hours.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{5, 5};
+    setrlimit(RLIMIT_CPU, &limit);
+    int status = 0;
+    const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });
+    if (exit.status != kMalformedScoreError ||
+        exit.message.find(": entry 1, line 1: the file goes on far longer than a table (") ==
+            std::string::npos) {
+      status = 2;
+    }
+    SetTable(t.state, {{"New", 80}});
+    t.device.Type("\r\r");
+    SaveHighScores(t.game);
+    if (BottomLine(t.screen()) !=
+        "3dviscor.dat was damaged and could not be kept aside; the scores are saved.") {
+      status = 3;
+    }
+    _exit(status);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadBytes(path()), FileText({{"New", 80}}));
+  EXPECT_EQ(Entries(t.directory()), std::set<std::string>{"3dviscor.dat"});
+}
+
+// A rename that fails (here: the table is a mount point, which no rename may replace) leaves
+// the save to rewrite the file in place, and no copy behind.
+TEST_F(HighScoreFileTest, ASaveWhoseRenameFailsRewritesTheFileInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount";
+  LoadHighScores(t.game);
+  const std::string mounted = t.directory() + "/mounted.dat";
+  WriteBytes(mounted, ReadBytes(path()));
+  if (mount(mounted.c_str(), path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "cannot bind-mount here: " << std::strerror(errno);
+  }
+  SetTable(t.state, {{"New", 80}});
+  t.device.Type("\r\r");
+  SaveHighScores(t.game);
+  const std::string on_mount = ReadBytes(path());
+  const std::set<std::string> entries = Entries(t.directory());
+  umount2(path().c_str(), MNT_DETACH);
+  EXPECT_EQ(BottomLine(t.screen()), "");
+  EXPECT_EQ(on_mount, FileText({{"New", 80}}));
+  EXPECT_EQ(ReadBytes(mounted), FileText({{"New", 80}}));
+  EXPECT_EQ(entries, (std::set<std::string>{"3dviscor.dat", "mounted.dat"}));
+}
+
+// The players' own file of players kept aside, found damaged: it is moved aside for the
+// player to look at, the player is told, and the game at hand is kept or saved all the same.
+TEST_F(HighScoreFileTest, ADamagedFileOfKeptPlayersIsKeptAsideAndCostsNoGame) {
+  const std::string table = FileText({{"Old", 120}});
+  WriteBytes(path(), table);
+  const auto kept_file = [&] {
+    for (const std::string& name : Entries(t.state_directory())) {
+      if (name.find('.') == std::string::npos) return t.state_directory() + "/" + name;
+    }
+    return std::string();
+  };
+  const auto damaged = [&] {
+    std::set<std::string> names;
+    for (const std::string& name : Entries(t.state_directory())) {
+      if (name.find(".damaged") != std::string::npos)
+        names.insert(ReadBytes(t.state_directory() + "/" + name));
+    }
+    return names;
+  };
+  for (const bool at_keep : {true, false}) {
+    SCOPED_TRACE(at_keep ? "found when a game is kept aside" : "found when a game is saved");
+    // A game kept aside while the table is a FIFO makes the file; then it is damaged.
+    WriteBytes(path(), table);
+    FinishGame(t.game, {{"Ann", 100}});
+    unlink(path().c_str());
+    ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+    t.device.Type("\r\r");
+    SaveHighScores(t.game);
+    const std::string file = kept_file();
+    ASSERT_NE(file, "");
+    const std::string garbage = "not a list of players\n" + std::to_string(at_keep);
+    WriteBytes(file, garbage);
+    unlink(path().c_str());
+    WriteBytes(path(), table);
+
+    FinishGame(t.game, {{"Bob", 90}});
+    if (at_keep) {
+      unlink(path().c_str());
+      ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+    }
+    t.console.ClearScreen();  // as the top twenty does
+    t.device.Type("\r\r");
+    SaveHighScores(t.game);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    const std::string told =
+        "Kept-aside scores were damaged: now in " + name + (at_keep ? ".damaged." : ".damaged-2.");
+    // The row shows what fits; the spoken notice says it all.
+    const std::string notice =
+        at_keep ? told + " 3dviscor.dat is a FIFO (named pipe); the scores wait for your next game."
+                : told;
+    EXPECT_EQ(BottomLine(t.screen()), notice.substr(0, kScreenColumns - 1));
+    EXPECT_EQ(damaged().count(garbage), 1u);
+    if (at_keep) {
+      EXPECT_EQ(KeptAside(t.state_directory()), KeptAsideText(path(), {{"Bob", 90}}));
+      unlink(path().c_str());
+      WriteBytes(path(), table);
+      FinishGame(t.game, {{"Cy", 80}});
+      SaveFinishedGame(t.game);
+      EXPECT_EQ(ReadBytes(path()), FileText({{"Old", 120}, {"Bob", 90}, {"Cy", 80}}));
+    } else {
+      EXPECT_EQ(ReadBytes(path()), FileText({{"Old", 120}, {"Bob", 90}}));
+    }
+    EXPECT_EQ(KeptAside(t.state_directory()), "");
+  }
+}
+
+struct TurnedCase {
+  const char* what;
+  std::function<void(const std::string& path)> turn;  // as root, during the game
+  std::string notice;                                 // after "3dviscor.dat"
+  std::string report;                                 // the start of the next load's report
+  int status;
+};
+
+// During a game in a shared directory, the table turns unusable: its owner takes the
+// group's write permission, or another player puts a FIFO or a directory in its place. The
+// finished game is not lost: its save keeps the players aside and says so, the end screens
+// show them, and only the load before the next menu ends the program with the reason; the
+// player's next game there, once the table is back, enters them.
+TEST(SaveFailures, ATableTurnedUnusableDuringAGameKeepsThePlayersAndTheEndScreens) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root for another user's table";
+  const TurnedCase cases[] = {
+      {"its owner makes it 0644",
+       [](const std::string& p) { ASSERT_EQ(chmod(p.c_str(), 0644), 0); }, ": permission denied",
+       "cannot open 3dviscor.dat in {dir} for writing", EACCES},
+      {"its owner makes it unreadable for the group (0620)",
+       [](const std::string& p) { ASSERT_EQ(chmod(p.c_str(), 0620), 0); }, ": permission denied",
+       "cannot read 3dviscor.dat in {dir}", EACCES},
+      {"a FIFO renamed over it",
+       [](const std::string& p) {
+         ASSERT_EQ(mkfifo((p + ".fifo").c_str(), 0666), 0);
+         ASSERT_EQ(rename((p + ".fifo").c_str(), p.c_str()), 0);
+       },
+       " is a FIFO (named pipe)", "cannot use 3dviscor.dat in {dir}", kNotAFileError},
+      {"a directory in its place",
+       [](const std::string& p) {
+         ASSERT_EQ(unlink(p.c_str()), 0);
+         ASSERT_EQ(mkdir(p.c_str(), 0777), 0);
+       },
+       " is a directory", "cannot use 3dviscor.dat in {dir}", EISDIR},
+  };
+  TestGame t;
+  ASSERT_EQ(chmod(t.directory().c_str(), 0755), 0);
+  int number = 0;
+  for (const TurnedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shared = t.directory() + "/shared" + std::to_string(++number);
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chown(shared.c_str(), 0, kHousehold), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 02775), 0);
+    const std::string path = shared + "/3dviscor.dat";
+    const auto place_table = [&] {
+      std::filesystem::remove_all(path);
+      WriteBytes(path, FileText({{"Old", 120}}));
+      ASSERT_EQ(chown(path.c_str(), kOtherId, kHousehold), 0);
+      ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+    };
+    place_table();
+    t.game.high_score_path = path;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    // The player's copy: a game loaded and played, its end after the turn.
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+      close(go[1]);
+      const PlayerResult result = AsPlayer([&] {
+        FinishGame(t.game, {{"Ann", 100}});
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1) return std::string("no go");
+        SaveFinishedGame(t.game);
+        t.device.Type("\r\r");
+        ShowTopTwenty(t.game);
+        SaveHighScores(t.game);
+        const std::string shown = RowText(t.screen(), 6, 1, 26) + "|" + BottomLine(t.screen());
+        ResetGameState(t.state);
+        const ProgramExit exit = ExitOf([&] { LoadHighScores(t.game); });  // before the next menu
+        return shown + "|exit " + std::to_string(exit.status) + ": " + exit.message;
+      });
+      WriteBytes(t.directory() + "/result" + std::to_string(number), result.output);
+      _exit(result.ran ? 0 : 1);
+    }
+    close(go[0]);
+    // The game goes on for a while; meanwhile the table turns.
+    usleep(100000);
+    c.turn(path);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    int status = -1;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string report = "triple-dalvo: " + c.report + ": ";
+    std::string expected_report = report;
+    expected_report.replace(expected_report.find("{dir}"), 5, shared);
+    const std::string output = ReadBytes(t.directory() + "/result" + std::to_string(number));
+    EXPECT_TRUE(StartsWith(output, "Ann                  - 100|3dviscor.dat" + c.notice +
+                                       "; the scores wait for your next game.|exit " +
+                                       std::to_string(c.status) + ": " + expected_report));
+    EXPECT_EQ(KeptAside(t.state_directory()), KeptAsideText(path, {{"Ann", 100}}));
+
+    place_table();
+    const PlayerResult next = AsPlayer([&] {
+      FinishGame(t.game, {{"Bob", 90}});
+      SaveFinishedGame(t.game);
+      return std::string("saved");
+    });
+    EXPECT_EQ(next.output, "saved");
+    EXPECT_EQ(ReadBytes(path), FileText({{"Old", 120}, {"Ann", 100}, {"Bob", 90}}));
+    EXPECT_EQ(KeptAside(t.state_directory()), "");
+  }
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "highscores/as_player.h"
 #include "highscores/file_support.h"
 #include "highscores/high_score_file.h"
+#include "highscores/top_twenty.h"
 #include "support/test_game.h"
 
 namespace dalvo::testing {
@@ -53,54 +55,86 @@ std::string ProtectedSymlinks() {
   return value.empty() ? "unknown" : value;
 }
 
-struct LinkCase {
-  std::string what;
-  mode_t directory_mode;  // the shared directory's, owned by root and the household group
-  uid_t link_owner;
-  bool refused;
-};
+const std::string kKeptNotice =
+    "3dviscor.dat: a link of another user; the scores wait for your next game.";
 
-const std::string kUnsavedName = "3dviscor.dat.unsaved-" + std::to_string(kPlayerId);
-
-std::string RefusedLink(const std::string& link, const std::string& what_next) {
+std::string RefusedLink(const std::string& link) {
   return "exit 108: triple-dalvo: refused to follow " + link +
-         ": it is a symbolic link of user 4202 in a directory that others may write, and the "
-         "scores are never written through another user's link (error 108); " +
-         what_next;
+         ": it is a symbolic link of user 4202, and the scores are never written through a link "
+         "that neither you nor root made (error 108); remove the link, or start the game in "
+         "another directory";
 }
 
-// A directory the players share, owned by root and their group, holding the player's table.
-std::string SharedDirectory(const std::string& path, mode_t mode) {
+// A directory the players share, owned by `owner` and their group, holding the player's
+// table.
+std::string SharedDirectory(const std::string& path, mode_t mode, uid_t owner = 0) {
   EXPECT_EQ(mkdir(path.c_str(), 0755), 0);
-  EXPECT_EQ(chown(path.c_str(), 0, kHousehold), 0);
+  EXPECT_EQ(chown(path.c_str(), owner, kHousehold), 0);
   EXPECT_EQ(chmod(path.c_str(), mode), 0);
   const std::string table = path + "/3dviscor.dat";
   PlaceTable(table, kPlayerId, kHousehold, 0664);
   return table;
 }
 
-// What another user does: `name` replaced by a link of theirs to `target`.
-void PlantLink(const std::string& target, const std::string& name) {
+// What a user does: `name` replaced by a link of `owner`'s to `target`.
+void PlantLink(const std::string& target, const std::string& name, uid_t owner = kOtherId) {
   unlink(name.c_str());
   ASSERT_EQ(symlink(target.c_str(), name.c_str()), 0);
-  ASSERT_EQ(lchown(name.c_str(), kOtherId, kOtherId), 0);
+  ASSERT_EQ(lchown(name.c_str(), owner, owner), 0);
 }
 
-// The attack: in a directory the players share, another user replaces the table by a link to
-// a file of the player's own (here a shell's start-up file), at start-up or during a game.
-// Refused at a save, the link still costs the finished game nothing: its players wait in the
-// player's own file, and the next game, once the link is gone, enters them.
-TEST(LockedFile, ALinkAnotherUserPlantedInASharedDirectoryIsRefusedTouchingNothing) {
+struct LinkCase {
+  std::string what;
+  // Sets up the links in the shared directory `shared` (its table made already) that lead
+  // the name to `leads_to`.
+  std::function<void(const std::string& shared, const std::string& leads_to)> plant;
+  mode_t directory_mode;  // the shared directory's
+  uid_t directory_owner;
+  std::string refused;  // the link refused, relative to `shared`; "" where the links are followed
+  // Where the table is, relative to `shared`, once the refused link is replaced by what it
+  // stood for (a directory, or no link at all on the name).
+  std::string table = "3dviscor.dat";
+};
+
+// The attacks: in a directory the players share, another user leads the table's name, by a
+// link of their own in any part of the way, to a file of the player's own (here a shell's
+// start-up file), at start-up or during a game. Only the links of the player and of root are
+// followed: a link's maker can never make the player's save write what the maker could not.
+// Refused at a save, the link costs the finished game nothing: the end screens follow, the
+// players wait in the player's own state directory, and the next game, once the link is gone,
+// enters them.
+TEST(LockedFile, OnlyThePlayersAndRootsLinksAreFollowedInAnyPartOfTheName) {
   if (!IsRoot()) GTEST_SKIP() << "needs root to act as two users";
   // The kernel's rule for links in sticky directories is the machine's own; the case names it.
   const std::string protected_symlinks = ProtectedSymlinks();
   std::printf("ran under fs.protected_symlinks=%s\n", protected_symlinks.c_str());
+  const auto on_the_name = [](uid_t owner) {
+    return [owner](const std::string& shared, const std::string& leads_to) {
+      PlantLink(leads_to, shared + "/3dviscor.dat", owner);
+    };
+  };
   const LinkCase cases[] = {
-      {"setgid directory 2775, the other player's link", 02775, kOtherId, true},
+      {"setgid directory 2775, the other player's link", on_the_name(kOtherId), 02775, 0,
+       "3dviscor.dat"},
       {"sticky directory 1777 (fs.protected_symlinks=" + protected_symlinks + "), another's link",
-       01777, kOtherId, true},
-      {"setgid directory 2775, a link of the directory's owner", 02775, 0, false},
-      {"setgid directory 2775, the player's own link", 02775, kPlayerId, false},
+       on_the_name(kOtherId), 01777, 0, "3dviscor.dat"},
+      {"a directory of the other player's (2775), a link of that directory's owner",
+       on_the_name(kOtherId), 02775, kOtherId, "3dviscor.dat"},
+      // Root's link to the table in a subdirectory, which another player replaced by a link
+      // to a directory of theirs, where their own link leads on.
+      {"root's link through a directory part the other player replaced by a link",
+       [](const std::string& shared, const std::string& leads_to) {
+         const std::string evil = shared.substr(0, shared.rfind('/')) + "/evil-of-" +
+                                  shared.substr(shared.rfind('/') + 1);
+         ASSERT_EQ(mkdir(evil.c_str(), 0755), 0);
+         ASSERT_EQ(chown(evil.c_str(), kOtherId, kOtherId), 0);
+         PlantLink(leads_to, evil + "/3dviscor.dat");
+         PlantLink(evil, shared + "/data");
+         PlantLink("data/3dviscor.dat", shared + "/3dviscor.dat", 0);
+       },
+       02775, 0, "data", "data/3dviscor.dat"},
+      {"setgid directory 2775, a link of root's", on_the_name(0), 02775, 0, ""},
+      {"setgid directory 2775, the player's own link", on_the_name(kPlayerId), 02775, 0, ""},
   };
   TestGame t;
   ASSERT_EQ(chmod(t.directory().c_str(), 0755), 0);
@@ -108,53 +142,66 @@ TEST(LockedFile, ALinkAnotherUserPlantedInASharedDirectoryIsRefusedTouchingNothi
   ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
   ASSERT_EQ(chown(home.c_str(), kPlayerId, kPlayerId), 0);
   const std::string victim = home + "/.bashrc";
+  const std::string own_table = home + "/table.dat";
   int number = 0;
   for (const LinkCase& c : cases) {
     for (const bool at_save : {false, true}) {
       SCOPED_TRACE(c.what + (at_save ? ", at a save" : ", at start-up"));
       WriteBytes(victim, kVictimBytes);
       ASSERT_EQ(chown(victim.c_str(), kPlayerId, kPlayerId), 0);
+      PlaceTable(own_table, kPlayerId, kPlayerId, 0644);
       const std::string shared = t.directory() + "/shared" + std::to_string(++number);
-      const std::string path = SharedDirectory(shared, c.directory_mode);
+      const std::string path = SharedDirectory(shared, c.directory_mode, c.directory_owner);
       t.game.high_score_path = path;
       if (at_save) FinishGame(t.game, {{"Ann", 100}});
-      ASSERT_EQ(unlink(path.c_str()), 0);
-      ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
-      ASSERT_EQ(lchown(path.c_str(), c.link_owner, c.link_owner), 0);
+      c.plant(shared, c.refused.empty() ? own_table : victim);
       const std::string shared_before = Listing(shared);
       const std::string home_before = Listing(home);
 
       const PlayerResult result = AsPlayer([&] {
         t.device.Type("\r\r");
         if (at_save) {
+          SaveFinishedGame(t.game);
+          ShowTopTwenty(t.game);
           SaveHighScores(t.game);
-        } else {
-          ResetGameState(t.state);
-          LoadHighScores(t.game);
+          return "screens shown; " + BottomLine(t.screen());
         }
-        return std::string("done");
+        ResetGameState(t.state);
+        LoadHighScores(t.game);
+        return std::string("loaded");
       });
       ASSERT_TRUE(result.ran);
-      if (!c.refused) {
-        EXPECT_EQ(result.output, "done");
+      if (c.refused.empty()) {
+        EXPECT_EQ(result.output, at_save ? "screens shown; " : "loaded");
+        EXPECT_EQ(ReadBytes(own_table),
+                  FileText(at_save ? std::vector<Entry>{{"Old", 120}, {"Ann", 100}}
+                                   : std::vector<Entry>{{"Old", 120}}));
         continue;
       }
       EXPECT_EQ(ReadBytes(victim), kVictimBytes);
       EXPECT_EQ(Listing(home), home_before);
+      EXPECT_EQ(Listing(shared), shared_before);
       if (!at_save) {
-        EXPECT_EQ(result.output,
-                  RefusedLink(path, "remove the link, or start the game in another directory"));
-        EXPECT_EQ(Listing(shared), shared_before);
+        EXPECT_EQ(result.output, RefusedLink(shared + "/" + c.refused));
         continue;
       }
-      EXPECT_EQ(result.output, RefusedLink(path, "this game's scores wait in " + kUnsavedName +
-                                                     ", and your next game there enters them "
-                                                     "once the link is removed"));
-      EXPECT_EQ(Listing(shared), shared_before + kUnsavedName + " uid " +
-                                     std::to_string(kPlayerId) + " holds " +
-                                     FileText({{"Ann", 100}}) + "\n");
+      EXPECT_EQ(result.output, "screens shown; " + kKeptNotice);
+      const std::string table = shared + "/" + c.table;
+      EXPECT_EQ(KeptAside(t.state_directory()), KeptAsideText(table, {{"Ann", 100}}));
+      const PlayerResult menu = AsPlayer([&] {
+        ResetGameState(t.state);
+        LoadHighScores(t.game);  // before the next menu
+        return std::string("loaded");
+      });
+      EXPECT_EQ(menu.output, RefusedLink(shared + "/" + c.refused));
 
-      ASSERT_EQ(unlink(path.c_str()), 0);
+      const std::string refused = shared + "/" + c.refused;
+      ASSERT_EQ(unlink(refused.c_str()), 0);
+      if (c.refused != "3dviscor.dat") {
+        ASSERT_EQ(mkdir(refused.c_str(), 0755), 0);
+        ASSERT_EQ(chown(refused.c_str(), 0, kHousehold), 0);
+        ASSERT_EQ(chmod(refused.c_str(), 02775), 0);
+      }
       const PlayerResult next = AsPlayer([&] {
         FinishGame(t.game, {{"Bob", 90}});
         SaveFinishedGame(t.game);
@@ -163,43 +210,13 @@ TEST(LockedFile, ALinkAnotherUserPlantedInASharedDirectoryIsRefusedTouchingNothi
       ASSERT_TRUE(next.ran);
       EXPECT_EQ(next.output, "saved");
       // The next game made the table, blank names and all, and its save entered both.
-      std::vector<Entry> table(kTableEntries, {kBlankHighScoreName});
-      table[0] = {"Ann", 100};
-      table[1] = {"Bob", 90};
-      EXPECT_EQ(ReadBytes(path), FileText(table));
-      EXPECT_EQ(Entries(shared), std::set<std::string>{"3dviscor.dat"});
+      std::vector<Entry> made(kTableEntries, {kBlankHighScoreName});
+      made[0] = {"Ann", 100};
+      made[1] = {"Bob", 90};
+      EXPECT_EQ(ReadBytes(table), FileText(made));
+      EXPECT_EQ(KeptAside(t.state_directory()), "");
     }
   }
-}
-
-// Where the other user has planted a link in place of the player's own file for unsaved
-// players too, nothing is followed there either, and the message says the scores are lost.
-TEST(LockedFile, ASaveRefusedALinkSaysWhereThePlayersCouldNotBeKept) {
-  if (!IsRoot()) GTEST_SKIP() << "needs root to act as two users";
-  TestGame t;
-  ASSERT_EQ(chmod(t.directory().c_str(), 0755), 0);
-  const std::string victim = t.directory() + "/victim";
-  WriteBytes(victim, kVictimBytes);
-  ASSERT_EQ(chown(victim.c_str(), kPlayerId, kPlayerId), 0);
-  const std::string shared = t.directory() + "/shared";
-  const std::string path = SharedDirectory(shared, 02775);
-  t.game.high_score_path = path;
-  FinishGame(t.game, {{"Ann", 100}});
-  PlantLink(victim, path);
-  PlantLink(victim, shared + "/" + kUnsavedName);
-  const std::string before = Listing(shared);
-
-  const PlayerResult result = AsPlayer([&] {
-    SaveFinishedGame(t.game);
-    return std::string("saved");
-  });
-  ASSERT_TRUE(result.ran);
-  EXPECT_EQ(result.output,
-            RefusedLink(path,
-                        "this game's scores could not be kept aside either; remove the link, or "
-                        "start the game in another directory"));
-  EXPECT_EQ(ReadBytes(victim), kVictimBytes);
-  EXPECT_EQ(Listing(shared), before);
 }
 
 // A file the player may write but not read, or another user's that only the group may

@@ -120,6 +120,24 @@ TEST(MergeHighScoresTest, NegativeScoresFromAnEditedFileDropOut) {
     EXPECT_EQ(t.state.HighScoreNames[entry].str(), expected[entry - 1].name) << "entry " << entry;
     EXPECT_EQ(t.state.HighScores[entry], expected[entry - 1].score) << "entry " << entry;
   }
+
+  // Every candidate negative, four players among them, so no 0 takes part: the best of them
+  // is still the highest of all, and only then do the others drop out.
+  std::vector<Entry> negative;
+  for (int entry = 1; entry <= kTableEntries; ++entry) negative.push_back({"N", -100 - entry});
+  SetTable(t.state, negative);
+  t.state.PlayerCount = 4;
+  for (int player = 1; player <= 4; ++player) {
+    t.state.PlayerNames[player] = "P" + std::to_string(player);
+    t.state.CombinedTotal[1][player] = static_cast<Integer>(-10 * player);
+  }
+  MergeHighScores(t.state);
+  EXPECT_EQ(t.state.HighScoreNames[1].str(), "P1");
+  EXPECT_EQ(t.state.HighScores[1], -10);
+  for (int entry = 2; entry <= kTableEntries; ++entry) {
+    EXPECT_EQ(t.state.HighScoreNames[entry].str(), kBlank) << "entry " << entry;
+    EXPECT_EQ(t.state.HighScores[entry], 0) << "entry " << entry;
+  }
 }
 
 }  // namespace

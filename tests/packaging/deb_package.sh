@@ -2,7 +2,8 @@
 # Builds the Debian package from the build tree given, unpacks it into a scratch root and
 # checks what a player would get: the game in usr/games, its manual page in section 6, its
 # menu entry, launcher, icon and metainfo, its licence and changelog, the libraries it needs
-# in Depends, and a binary that starts from there. Skipped (status 77) without dpkg-deb and dpkg-shlibdeps.
+# in Depends, the speech server in Recommends, and a binary that starts from there. Skipped
+# (status 77) without dpkg-deb and dpkg-shlibdeps.
 set -euo pipefail
 build=$1
 
@@ -76,6 +77,11 @@ depends_on 'libncursesw6|libtinfo6' || fail "links ncurses, but Depends lacks it
 if links 'libasound\.so\.2'; then
   depends_on 'libasound2' || fail "links ALSA, but Depends lacks libasound2: $(field Depends)"
 fi
+# The spoken mode's server is recommended, so that a default install speaks; the game links no
+# speech library (it speaks the server's protocol itself), so nothing of it is a dependency.
+[[ $(field Recommends) == *speech-dispatcher* ]] || fail "Recommends lacks speech-dispatcher: $(field Recommends)"
+! links 'libspeechd.*|libglib.*' || fail "the game links a speech library: $needed"
+[[ $(field Depends) != *libspeechd* ]] || fail "Depends names libspeechd: $(field Depends)"
 
 # Without a terminal the game must say so on one line and stop at once, with a failure status.
 status=0

@@ -86,6 +86,34 @@ STAND_IN
   [[ ! -e $scratch/injected && ! -e $odd/injected ]] || fail "the data directory ran a command"
   echo "odd XDG_DATA_HOME: taken as a name"
 
+  # Only a directory of the player's own that nobody else may write: else it says why and
+  # starts nothing. name | how the data directory's triple-dalvo is made | starts?
+  local shared=$scratch/shared
+  local kinds=(
+    "made 0755|mkdir -m 0755 \"\$d\"|yes"
+    "link to the player's own|mkdir -m 0700 \"$scratch/own\" && ln -s \"$scratch/own\" \"\$d\"|yes"
+    "made 0777|mkdir -m 0777 \"\$d\"|no"
+    "group-writable 2775|mkdir -m 2775 \"\$d\"|no"
+  )
+  # Another user's directory can be made only by root.
+  if (($(id -u) == 0)); then
+    kinds+=("another user's 0700|mkdir -m 0700 \"\$d\" && chown 65534 \"\$d\"|no")
+  fi
+  local how starts
+  for row in "${kinds[@]}"; do
+    IFS='|' read -r name how starts <<<"$row"
+    rm -rf "$shared" "$scratch/own" && mkdir -m 1777 "$shared"
+    d=$shared/triple-dalvo bash -c "$how" || fail "$name: cannot set up"
+    if out=$(cd / && env -i HOME=$home XDG_DATA_HOME="$shared" "$installed" 2>&1); then
+      [[ $starts == yes ]] || fail "$name: the game started: $out"
+      echo "$name: started"
+    else
+      [[ $starts == no ]] || fail "$name: the launcher refused: $out"
+      [[ $out == *"triple-dalvo-desktop: "*"$shared/triple-dalvo"* ]] || fail "$name: no reason: '$out'"
+      echo "$name: refused: $out"
+    fi
+  done
+
   # Without a directory to keep scores in, it says so and starts nothing.
   if out=$(env -i "$installed" 2>&1); then fail "started without HOME or XDG_DATA_HOME: $out"; fi
   [[ $out == *"neither XDG_DATA_HOME nor HOME"* ]] || fail "without HOME: '$out'"

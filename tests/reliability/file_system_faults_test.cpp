@@ -42,8 +42,8 @@ TEST_F(FileSystemFaultsTest, FirstStartOnAFullDiskLeavesNoEmptyFile) {
   EXPECT_EQ(ReadBytes(path()), FileText(std::vector<Entry>(kTableEntries, {kBlankHighScoreName})));
 }
 
-// A file that cannot be opened for writing counts as missing, so even the load ends the
-// program, with the file system's own error.
+// A file that cannot be opened for writing ends the load with the file system's own error;
+// a save keeps the game's players for the next game.
 TEST_F(FileSystemFaultsTest, ReadOnlyFileSystemEndsLoadAndSaveAndKeepsTheTable) {
   LoadHighScores(t.game);
   SetTable(t.state, {{"Keep", 50}});
@@ -58,10 +58,13 @@ TEST_F(FileSystemFaultsTest, ReadOnlyFileSystemEndsLoadAndSaveAndKeepsTheTable) 
   EXPECT_EQ(exit.status, EROFS);
   EXPECT_EQ(exit.message, message);
   SetTable(t.state, {{"New", 80}});
-  exit = ExitOf([&] { SaveHighScores(t.game); });
-  EXPECT_EQ(exit.status, EROFS);
-  EXPECT_EQ(exit.message, message);
+  t.device.Type("\r\r");
+  SaveHighScores(t.game);
+  EXPECT_EQ(BottomLine(t.screen()),
+            "3dviscor.dat: read-only file system; the scores wait for your next game.");
   EXPECT_EQ(ReadBytes(path()), old);
+  exit = ExitOf([&] { LoadHighScores(t.game); });  // before the next menu
+  EXPECT_EQ(exit.message, message);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 //   save_loop games PATH PREFIX BASE COUNT
 //     Waits until its standard input ends, then finishes COUNT games of one player each as the
 //     main loop does (load, enter the player, save), for two copies started at once.
-// A failing load or save ends it with the game's report and exit status.
+// A failing load or save ends it with the game's report and exit status. With
+// DALVO_TEST_SLOW_FSYNC_MS set, every flush to the disk takes that long first: a slow disk.
 #include "reliability/save_loop.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +26,16 @@
 #include "highscores/merge.h"
 #include "state/game.h"
 
+// Defined in the helper, it takes the C library's place for the game's code linked in.
+extern "C" int fsync(int fd) {
+  static const long delay_ms = [] {
+    const char* value = std::getenv("DALVO_TEST_SLOW_FSYNC_MS");
+    return value == nullptr ? 0L : std::atol(value);
+  }();
+  if (delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
 namespace {
 
 using namespace dalvo;
@@ -37,7 +49,8 @@ int SaveAlternately(Game& game) {
   }
 }
 
-int FinishGames(Game& game, const std::string& prefix, int base, int count) {
+int FinishGames(ScriptedDevice& device, Game& game, const std::string& prefix, int base,
+                int count) {
   char byte = 0;
   while (read(STDIN_FILENO, &byte, 1) > 0) {
   }
@@ -51,6 +64,7 @@ int FinishGames(Game& game, const std::string& prefix, int base, int count) {
     // A game takes a while, which gives the other copy time to save in between.
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     MergeHighScores(game.state);
+    device.Type("\r\r");  // for a line below the top twenty, should the save have one
     SaveHighScores(game);
   }
   return 0;
@@ -71,7 +85,7 @@ int main(int argc, char** argv) {
   game.high_score_path = argv[2];
   try {
     if (mode == "alternate") return SaveAlternately(game);
-    return FinishGames(game, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    return FinishGames(device, game, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
   } catch (const ProgramExit& exit) {
     std::fprintf(stderr, "save_loop: %s\n", exit.message.c_str());
     return exit.status;

@@ -78,7 +78,8 @@ TEST(SpeechDispatcherVoiceTest, AMissingHungOrDeadServerNeverHoldsTheGame) {
     }
     // Written to a socket with nobody at the other end: no SIGPIPE ends the test.
     for (int n = 0; n < 100; ++n) voice->Speak("more " + std::to_string(n));
-    if (c.dies) {
+    // A server that fails by itself: the voice finds out before the game ends.
+    if (c.dies || c.manner == FakeSpeechServer::Manner::kEndlessReply) {
       const auto deadline = steady_clock::now() + kServerWait;
       while (voice->Notice().empty() && steady_clock::now() < deadline) voice->Speak("again");
     }

@@ -102,6 +102,13 @@ void FakeSpeechServer::Handle(Client& client, const std::string& line) {
     requests_.push_back({"SPEAK", client.text, std::chrono::steady_clock::now()});
     changed_.notify_all();
     const std::string id = std::to_string(next_message_++);
+    if (manner_ == Manner::kEndlessReply) {
+      // Until the client lets go: the sends then fail.
+      const std::string more = "225-" + id + " and more\r\n";
+      while (send(client.fd, more.data(), more.size(), MSG_NOSIGNAL) > 0) {
+      }
+      return;
+    }
     return Reply(client, "225-" + id + "\r\n225 OK MESSAGE QUEUED");
   }
   std::string upper = line;

@@ -15,7 +15,8 @@ namespace dalvo::testing {
 
 class FakeSpeechServer {
  public:
-  enum class Manner { kAnswers, kNeverAnswers };
+  // kEndlessReply answers every SPEAK with reply lines that never end.
+  enum class Manner { kAnswers, kNeverAnswers, kEndlessReply };
   struct Request {
     std::string command;  // "SPEAK" or "CANCEL"
     std::string text;     // what SPEAK was given
@@ -64,7 +65,8 @@ class FakeSpeechServer {
 };
 
 // The ways a speech server lets the game down, with what the game then says of it: none at the
-// address given, one that takes the connection and never answers, one that dies mid-game.
+// address given, one that takes the connection and never answers, one that dies mid-game, one
+// that answers a SPEAK with a reply that never ends.
 struct SpeechServerFault {
   const char* what;
   FakeSpeechServer::Manner manner;
@@ -78,6 +80,7 @@ inline constexpr SpeechServerFault kSpeechServerFaults[] = {
     {"never answers", FakeSpeechServer::Manner::kNeverAnswers, false, false,
      "no speech server answered"},
     {"dies", FakeSpeechServer::Manner::kAnswers, false, true, "stopped answering"},
+    {"endless reply", FakeSpeechServer::Manner::kEndlessReply, false, false, "never ended"},
 };
 
 }  // namespace dalvo::testing

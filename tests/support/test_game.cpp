@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -39,11 +40,18 @@ TestGame::TestGame(std::uint32_t seed) {
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;
   game.high_score_path = directory_ + "/3dviscor.dat";
+  std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
+  if (mkdtemp(state.data()) == nullptr || chmod(state.c_str(), 01777) != 0) {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  state_home_ = state;
+  setenv("XDG_STATE_HOME", state_home_.c_str(), 1);
 }
 
 TestGame::~TestGame() {
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
+  std::filesystem::remove_all(state_home_, ignored);
 }
 
 }  // namespace dalvo::testing

@@ -33,7 +33,9 @@ inline void SetCell(GameState& state, int player, int column, int row, int point
 int CombinedTotalFromCells(const GameState& state, int player, int column);
 
 // A fresh game on a scripted device, with a fixed seed and its high-score file in a new
-// temporary directory of its own.
+// temporary directory of its own. XDG_STATE_HOME is set to another new directory, sticky and
+// writable by all as /tmp is, so that each user the test plays as makes its own state
+// directory there (state_directory()).
 class TestGame {
  public:
   explicit TestGame(std::uint32_t seed = 1);
@@ -47,9 +49,12 @@ class TestGame {
   GameState& state = game.state;
   const Screen& screen() const { return console.screen(); }
   const std::string& directory() const { return directory_; }
+  // The player's state directory, where a save keeps players it could not enter.
+  std::string state_directory() const { return state_home_ + "/triple-dalvo"; }
 
  private:
   std::string directory_;
+  std::string state_home_;
 };
 
 }  // namespace dalvo::testing

@@ -119,6 +119,17 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
            GridText(g, 13, 23, 36) == "In tmux the status line takes a row:" &&
            GridText(g, 14, 22, 38) == "set -g status off, or a larger window.";
   })) << GridDump(pane->Grid());
+  // With tmux's status line off, the word on it is left out.
+  const std::string tmux = "tmux -S " + pane->Format("#{socket_path}");
+  ASSERT_EQ(std::system((tmux + " set-option -g status off").c_str()), 0);
+  pane->Resize(80, 22);
+  EXPECT_TRUE(pane->Await([](const PaneGrid& g) {
+    bool hint = false;
+    for (int row = 1; row <= 22; ++row)
+      hint = hint || GridText(g, row, 1, 80).find("tmux") != std::string::npos;
+    return GridText(g, 12, 33, 15) == "(it is 80 x 22)" && !hint;
+  })) << GridDump(pane->Grid());
+  ASSERT_EQ(std::system((tmux + " set-option -g status on").c_str()), 0);
   pane->SendKeys({"x"});  // turns the page once the game goes on
   pane->Resize(60, 10);
   EXPECT_TRUE(pane->Await([](const PaneGrid& g) {

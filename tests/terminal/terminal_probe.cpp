@@ -136,7 +136,11 @@ int main(int argc, char** argv) {
   } else if (mode == "aside" && argc > 2) {
     dalvo::Game game(console);
     const int fd = open(argv[2], O_RDONLY | O_CLOEXEC);
-    const std::string kept = fd >= 0 ? dalvo::KeepDamagedTable(game, fd, argv[2], 0644) : "";
+    const std::string path = argv[2];
+    const std::string prefix = dalvo::DirectoryPrefix(path);
+    const int directory = open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_CLOEXEC);
+    const std::string kept =
+        fd >= 0 ? dalvo::KeepDamagedTable(game, fd, directory, dalvo::BaseName(path), 0644) : "";
     console.WriteAt(1, kKeysRow, kept.empty() ? "not kept" : "kept " + kept);
     Status(console, "copied");
     console.WaitForKey();

@@ -1,8 +1,8 @@
 // The real game in a real terminal (tmux) with score files that are no small table: what
-// cannot hold one (a FIFO, a device) is refused at once with a message and its status;
-// whatever can (a huge sparse file, a line of 100 MiB, a file another program holds locked)
-// never keeps Ctrl-C, SIGTERM or SIGHUP from ending the game within a tenth of a second,
-// with the terminal given back, at any moment of a load.
+// cannot hold one (a FIFO, a device, a file far longer than a table, sparse or not) is
+// refused at once with a message and its status; a file another program holds locked never
+// keeps Ctrl-C, SIGTERM or SIGHUP from ending the game within a tenth of a second, with the
+// terminal given back.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "highscores/file_error.h"
 #include "highscores/file_support.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
@@ -49,25 +50,36 @@ void Sparse(const std::string& path, off_t size) {
   close(fd);
 }
 
+const std::string kTooLong =
+    ": entry 1, line 1: the file goes on far longer than a table (error 106); ";
+
 TEST(TerminalScoreFileTest, FilesThatCannotHoldTheTableAreRefusedAtOnce) {
   const struct {
     const char* what;
     std::function<void(const std::string&)> make;
     std::string refusal;  // after "3dviscor.dat in DIRECTORY"
+    int status = kNotAFileError;
+    std::string tried = "use";
   } cases[] = {
       {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
        ": it is a FIFO (named pipe), not a regular file (error 107); "},
       {"link to /dev/zero",
        [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); },
        " (a link to /dev/zero): it is a character device, not a regular file (error 107); "},
+      // Read no further than the most a table may hold, however large.
+      {"64 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{64} << 30); },
+       kTooLong, kMalformedScoreError, "read"},
+      {"name line of 100 MiB",
+       [](const std::string& path) { WriteBytes(path, std::string(100 << 20, 'A') + "\r\n5\r\n"); },
+       kTooLong, kMalformedScoreError, "read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto pane = StartWithScoreFile(c.make);
-    EXPECT_EQ(pane->AwaitWrappedExit(Millis(1000)), 107);
+    EXPECT_EQ(pane->AwaitWrappedExit(Millis(1000)), c.status);
     EXPECT_EQ(pane->NotRestored(), "");
     const std::string message =
-        "triple-dalvo: cannot use 3dviscor.dat in " + pane->directory() + c.refusal;
+        "triple-dalvo: cannot " + c.tried + " 3dviscor.dat in " + pane->directory() + c.refusal;
     EXPECT_NE(PaneText(*pane).find(message), std::string::npos) << GridDump(pane->Grid());
   }
 }
@@ -88,7 +100,7 @@ const InterruptedEnding kInterruptedEndings[] = {
      128 + SIGHUP},
 };
 
-struct LargeCase {
+struct LoadCase {
   const char* what;
   std::function<void(const std::string&)> make;
   bool still_loading;  // after half a second: the title has not appeared yet
@@ -99,7 +111,7 @@ struct LargeCase {
 // ending is timed from the moment it reaches the game, the end of a busy witness beside it
 // that the same ending ends, so that the time a loaded machine takes to give a busy program
 // the processor is not counted.
-void ExpectEndingsAtOnce(const LargeCase& c) {
+void ExpectEndingsAtOnce(const LoadCase& c) {
   SCOPED_TRACE(c.what);
   for (const InterruptedEnding& ending : kInterruptedEndings) {
     SCOPED_TRACE(ending.what);
@@ -117,18 +129,6 @@ void ExpectEndingsAtOnce(const LargeCase& c) {
     EXPECT_LT(*took, kAtOnce) << took->count() << " us";
     EXPECT_EQ(pane.NotRestored(), "");
   }
-}
-
-TEST(TerminalScoreFileTest, LargeFilesLetTheGameEndAtOnce) {
-  const LargeCase cases[] = {
-      {"1 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{1} << 30); }, false},
-      {"name line of 100 MiB",
-       [](const std::string& path) { WriteBytes(path, std::string(100 << 20, 'A') + "\r\n5\r\n"); },
-       false},
-      // Read at several GB/s, this one takes many seconds: the endings find it loading.
-      {"64 GiB sparse file", [](const std::string& path) { Sparse(path, off_t{64} << 30); }, true},
-  };
-  for (const LargeCase& c : cases) ExpectEndingsAtOnce(c);
 }
 
 // Another program holds the file locked (as a save of another copy would, for ever): the

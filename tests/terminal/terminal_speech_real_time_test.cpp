@@ -1,13 +1,15 @@
 // The spoken mode in a real terminal (tmux), heard by the fake speech server: what reaches
 // the server, the terminal's cursor on the item in focus, the speech keys; and a server that
-// is missing, never answers or dies: the game plays on, keys answered, idle CPU 0, and says
-// after the terminal is given back that speech was not available.
+// is missing, never answers, dies or never ends its reply: the game plays on, keys answered,
+// idle CPU 0, and says on the screen at once and after the terminal is given back that
+// speech was not available.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,8 +17,10 @@
 #include <sstream>
 #include <thread>
 
+#include "sound/sound_runs.h"
 #include "support/fake_speech_server.h"
 #include "support/process_cpu.h"
+#include "terminal/speech_trouble.h"
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 
@@ -126,6 +130,11 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     const auto& c = kSpeechServerFaults[index];
     SCOPED_TRACE(c.what);
     TmuxPane& pane = *runs[index].pane;
+    // Said at once, over the title's last row, not only after the game.
+    if (c.missing) {
+      EXPECT_TRUE(pane.AwaitText(25, 1, "Speech is not available: no speech server answered"))
+          << pane.Dump();
+    }
     if (c.dies) {
       ASSERT_TRUE(runs[index].server->AwaitSpoken("PC-Triple Dalvo", kStepWait));
       runs[index].server->Die();
@@ -151,6 +160,67 @@ TEST(TerminalSpeechTest, WithoutAWorkingServerTheGamePlaysOnAndSaysSoAfterwards)
     if (at != std::string::npos) {
       EXPECT_NE(after.find(c.notice, at), std::string::npos) << after;
     }
+  }
+}
+
+// The player who cannot see the line hears it: two short falling tones, heard through ALSA
+// into a file, as long as kTroubleSignal says, one gap apart.
+TEST(TerminalSpeechTest, ASpeakerSignalSaysAtOnceThatSpeechFailed) {
+  const std::string directory = std::filesystem::temp_directory_path() / "dalvo-trouble-XXXXXX";
+  std::string made = directory;
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string capture = made + "/capture.raw";
+  std::ofstream(made + "/capture.conf")
+      << "pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" << capture
+      << "\"\n  format raw\n}\n";
+  auto pane = std::make_unique<TmuxPane>(Wrapped(
+      "env DALVO_SOUND=on ALSA_CONFIG_PATH=" + ShellQuote(made + "/capture.conf") +
+      " SPEECHD_ADDRESS=" + ShellQuote("unix_socket:" + made + "/none") + " " +
+      WithQuickClock(ProgramCommand(GameBinary(), "--speech", "tmux-256color", "C.UTF-8"))));
+  ASSERT_TRUE(pane->AwaitText(25, 1, "Speech is not available: ")) << pane->Dump();
+  std::this_thread::sleep_for(milliseconds(1000));  // the tones, played out
+  pane->SendKeys({"C-c"});
+  EXPECT_EQ(pane->AwaitWrappedExit(), 255);
+  std::ifstream file(capture, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  std::filesystem::remove_all(made);
+  const auto runs = SoundRuns(samples);
+  constexpr std::int64_t kPerMs = 48;  // the speaker's 48 kHz
+  ASSERT_GE(runs.size(), 2u) << runs.size() << " tones heard";
+  // The first two tones the game made: nothing sounds before them on this screen.
+  for (std::size_t index = 0; index < 2; ++index) {
+    EXPECT_NEAR(runs[index].length, kTroubleSignal[index].milliseconds * kPerMs, 10 * kPerMs)
+        << index;
+  }
+  EXPECT_NEAR(runs[1].start - (runs[0].start + runs[0].length),
+              kTroubleSignal[0].milliseconds * kPerMs, 15 * kPerMs);
+}
+
+// Speech costs a game nothing of its libraries, spoken or not: the voice speaks the server's
+// protocol itself, so no client library, glib or ICU is ever mapped.
+TEST(TerminalSpeechTest, NoSpeechLibraryIsMappedWithOrWithoutTheSpokenMode) {
+  FakeSpeechServer server;
+  for (const bool spoken : {false, true}) {
+    SCOPED_TRACE(spoken ? "--speech" : "without --speech");
+    auto pane =
+        spoken
+            ? StartSpokenGame(server.Address())
+            : std::make_unique<TmuxPane>(Wrapped(QuickGameCommand({"tmux-256color", "C.UTF-8"})));
+    ASSERT_TRUE(pane->AwaitText(2, 6, kTitle)) << pane->Dump();
+    if (spoken) {
+      ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo", kStepWait));
+    }
+    std::ifstream maps("/proc/" + std::to_string(pane->ChildPid()) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    ASSERT_NE(text.str().find("libc.so"), std::string::npos) << "no maps read";
+    for (const char* library : {"libspeechd", "libglib", "libpcre2", "libicu", "libdotconf"}) {
+      EXPECT_EQ(text.str().find(library), std::string::npos) << library << " is mapped";
+    }
+    pane->SendKeys({"C-c"});
+    EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   }
 }
 
