@@ -75,10 +75,16 @@ TEST(TerminalExitTest, ASignalEndsTheGameAsItself) {
                   ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"));
     ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << GridDump(pane.Grid());
     ASSERT_EQ(kill(pane.ChildPid(), signal_number), 0);
-    // The pane may show dead before it knows how ("" and ":" until then).
+    // The pane may show dead before it knows how ("" and ":" until then); tmux built with
+    // libutempter can miss the SIGCHLD of the pane's program, which it is then sent once.
     std::string ended;
+    bool nudged = false;
     for (int tries = 0; tries < 400 && ended.size() < 2; ++tries) {
       ended = pane.Format("#{?pane_dead,#{pane_dead_signal}:#{pane_dead_status},}");
+      if (ended == ":" && !nudged && tries >= 20) {
+        kill(pane.ServerPid(), SIGCHLD);
+        nudged = true;
+      }
       if (ended.size() < 2) std::this_thread::sleep_for(Millis(5));
     }
     EXPECT_EQ(ended, std::to_string(signal_number) + ":");
