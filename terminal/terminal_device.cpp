@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -60,10 +61,15 @@ class TerminalDevice final : public Device {
   void Focus(int column, int row) override;
 
  private:
-  // Exits on a pending exit signal; takes note of a resize or a resume.
+  // Exits on a pending exit signal; stops on Ctrl-Z; takes note of a resize or a resume.
   void ServiceSignals();
+  // Ctrl-Z: the terminal given back while the program is stopped, then taken again.
+  void Suspend();
+  void ShowCursor(bool visible) { output_.Send(session_.ShowCursor(visible)); }
+  // The wait for a key ends at `deadline`, or earlier where an ESC held back is due.
+  std::optional<TimePoint> KeyWaitEnd(std::optional<TimePoint> deadline) const;
   // Follows a resize or resume: the size is read again, the screen is repainted in full.
-  void AfterResizeOrResume(bool resumed);
+  void AfterResizeOrResume();
   // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
   void PauseWhileTooSmall();
   // The pause if needed, then a full repaint of what was shown if one is due.
@@ -87,7 +93,7 @@ class TerminalDevice final : public Device {
   TerminalOutput output_{waits_};
   TerminalSession session_;
   TerminalDisplay display_;
-  TerminalInput input_{session_};
+  TerminalInput input_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<Voice> voice_;  // only in the spoken mode
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
@@ -107,9 +113,9 @@ TerminalDevice::TerminalDevice(bool utf8, bool spoken)
   caught_.Start();  // before the sound and speech libraries start
   const WindowSize size = session_.ReadWindowSize({});
   display_.SetWindowSize(size.rows, size.columns);
-  session_.StartKeys();
   output_.Open();
-  InstallSignalHandlers(session_.ResetString(), display_.HandBackBytes(), output_.Descriptor());
+  output_.Send(session_.Take(size.rows));
+  InstallSignalHandlers(session_.ResetString(), output_.Descriptor());
   const SignalsBlocked for_the_speaker;  // its thread leaves every signal to this one
   speaker_ = OpenSpeaker();              // its thread starts once the environment is read
   if (spoken) voice_ = OpenVoice([] { WakeTheWaits(); });
@@ -144,7 +150,6 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
     RestoreAfterEvents();
     queue.insert(queue.end(), held_.begin(), held_.end());
     held_.clear();
-    // The decoder may hold bytes that poll cannot see, so read before any wait.
     const bool read_any = ReadPending(queue);
     if (display_.RepaintDue()) display_.Repaint();  // Ctrl-L
     if (wake) NoteWake(*wake, read_any);
@@ -154,8 +159,14 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
       if (!wake && !read_any) NoteWake(WaitEnd::kInput, false);
       return;
     }
-    wake = waits_.WaitForInput(deadline);
+    wake = waits_.WaitForInput(KeyWaitEnd(deadline));
   }
+}
+
+std::optional<TimePoint> TerminalDevice::KeyWaitEnd(std::optional<TimePoint> deadline) const {
+  const std::optional<TimePoint> escape = input_.Deadline();
+  if (!escape) return deadline;
+  return deadline ? std::min(*deadline, *escape) : *escape;
 }
 
 void TerminalDevice::SleepUntil(TimePoint deadline) {
@@ -211,9 +222,10 @@ void TerminalDevice::ServiceSignals() {
     PrintCaught(GiveBack() || isatty(STDERR_FILENO) == 0);
     EndBySignal(signal_number);
   }
+  if (TakeStopRequested()) Suspend();
   const bool resumed = TakeResumed();
   const bool resized = TakeResized();
-  if (resumed || resized) AfterResizeOrResume(resumed);
+  if (resumed || resized) AfterResizeOrResume();
 }
 
 // The handlers only note the signal; work that waits for nothing asks here between steps.
@@ -221,26 +233,34 @@ void TerminalDevice::ExitIfInterrupted() {
   if (PendingExitSignal() != 0) ServiceSignals();
 }
 
-void TerminalDevice::AfterResizeOrResume(bool resumed) {
+void TerminalDevice::Suspend() {
+  speaker_->ToneOff();
+  display_.HandBack();
+  output_.Send(session_.GiveBack(display_.Rows()));
+  StopNow();
+  // Continued: the window may have changed meanwhile, and other programs drawn on it.
+  AfterResizeOrResume();
+  output_.Send(session_.Take(display_.Rows()));
+}
+
+void TerminalDevice::AfterResizeOrResume() {
   const WindowSize size = session_.ReadWindowSize({display_.Rows(), display_.Columns()});
   display_.SetWindowSize(size.rows, size.columns);
-  if (resumed) session_.AfterResume();
-  session_.ForgetScreen();
   display_.RepaintAll();
 }
 
 void TerminalDevice::PauseWhileTooSmall() {
   while (display_.TooSmall()) {
     if (!display_.SizeMessageCurrent()) {
-      session_.ShowCursor(false);
+      ShowCursor(false);
       const std::string words = display_.ShowSizeMessage();
       if (voice_) voice_->Speak(words);
     }
-    const WaitEnd wake = waits_.WaitForInput(std::nullopt);
+    const WaitEnd wake = waits_.WaitForInput(KeyWaitEnd(std::nullopt));
     ServiceSignals();
     NoteWake(wake, ReadPending(held_));
   }
-  if (display_.EndSizeMessage()) session_.ShowCursor(true);
+  if (display_.EndSizeMessage()) ShowCursor(true);
 }
 
 void TerminalDevice::RestoreAfterEvents() {
@@ -277,7 +297,7 @@ void TerminalDevice::WaitForSignalsUntil(TimePoint deadline) {
 }
 
 bool TerminalDevice::ReadPending(KeyQueue& queue) {
-  const TerminalInput::Read read = input_.ReadPending(queue);
+  const TerminalInput::Read read = input_.ReadPending(queue, Now());
   if (read.repaint) display_.RepaintAll();
   return read.any;
 }
@@ -298,13 +318,13 @@ bool TerminalDevice::GiveBack() {
   if (voice_) voice_->Close();  // what was said last has a moment to reach the server
   output_.GiveUpAt(Now() + kGiveBackTime);
   if (!output_.Flows()) {
-    // curses would wait for the output to drain: the reset strings as far as they go.
+    // The reset strings as far as they go, and the modes without waiting for the output.
     GiveBackTerminalAtOnce();
     caught_text_ += caught_.Stop();
     return false;
   }
   display_.HandBack();
-  session_.GiveBack();
+  output_.Send(session_.GiveBack(display_.Rows()));
   caught_text_ += caught_.Stop();
   return true;
 }

@@ -1,27 +1,51 @@
 #include "terminal/terminal_input.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "terminal/terminfo_keys.h"
+
 namespace dalvo {
 
 namespace {
 
-// Ctrl-L: repaints the whole screen, as in other full-screen programs.
-constexpr int kRepaintKey = 12;
+// How much is read at once: a flood is decoded as it comes, a piece at a time.
+constexpr int kReadBytes = 4096;
 
 }  // namespace
 
-TerminalInput::Read TerminalInput::ReadPending(KeyQueue& queue) {
-  // Byte by byte: curses still matches the terminal's key sequences, and gives ESC followed
-  // by anything else as ESC, then the bytes behind it, each a key of its own.
-  Read read;
-  for (int key = session_.ReadKey(); key >= 0; key = session_.ReadKey()) {
-    read.any = true;
-    if (key == kRepaintKey) {
-      read.repaint = true;  // the terminal's key for "draw it all again", never the game's
-      continue;
-    }
-    decoder_.Feed(key, queue);
+Clock::duration EscapeDelay() {
+  const char* value = std::getenv("ESCDELAY");
+  if (value == nullptr || *value == '\0') return kEscapeDelay;
+  char* end = nullptr;
+  const long milliseconds = std::strtol(value, &end, 10);
+  if (*end != '\0' || milliseconds < 0 || milliseconds > 60'000) return kEscapeDelay;
+  return std::chrono::milliseconds(milliseconds);
+}
+
+TerminalInput::TerminalInput() : decoder_(KeyTable(TerminfoKeySequences()), EscapeDelay()) {}
+
+TerminalInput::Read TerminalInput::ReadPending(KeyQueue& queue, TimePoint now) {
+  Read result;
+  // As many bytes as wait, never more: standard input blocks (the shell shares it), and a read
+  // of what is there returns at once.
+  for (;;) {
+    int waiting = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting <= 0) break;
+    char bytes[kReadBytes];
+    const ssize_t got =
+        read(STDIN_FILENO, bytes, static_cast<std::size_t>(std::min(waiting, kReadBytes)));
+    if (got <= 0) break;
+    result.any = true;
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(got)), now, queue);
   }
-  return read;
+  decoder_.Expire(now, queue);
+  result.repaint = decoder_.TakeRepaint();
+  return result;
 }
 
 }  // namespace dalvo

@@ -1,8 +1,10 @@
-// The terminal itself, taken for the game and given back: the terminfo entry, the terminal's
-// modes, the alternate screen and keypad mode, the cursor's visibility, the window's size and
-// which colours to use. curses starts and ends the terminal and reads the keys; it never
-// draws (the terminal writer does).
+// The terminal itself, taken for the game and given back: its terminfo entry, its modes (keys
+// one at a time, no echo), the alternate screen, keypad mode and the cursor's visibility, the
+// window's size and which colours to use. The bytes are the device's to send: it writes them
+// with the screen's, on the terminal's own descriptor.
 #pragma once
+
+#include <termios.h>
 
 #include <string>
 
@@ -18,37 +20,42 @@ struct WindowSize {
 
 class TerminalSession {
  public:
-  // Starts full-screen mode on the controlling terminal; prints one line to standard error and
-  // exits with a non-zero status where the terminal type is of no use.
+  // Loads the terminal's terminfo entry; prints one line to standard error and exits with a
+  // non-zero status where there is none, or it cannot place the cursor.
   TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   ColourMode Colours() const { return colour_mode_; }
   TerminalStrings Strings() const;
-  // What puts the terminal back after a crash, when curses can no longer be called.
+  // What puts the terminal back after a crash, from a signal handler.
   std::string ResetString() const;
 
-  // Keypad mode, the cursor shown and the terminal cleared: from here on keys are read.
-  void StartKeys();
-  // The window's size from the terminal (`previous` where it says none), told to curses.
-  WindowSize ReadWindowSize(WindowSize previous);
-  // After a resume from a stop: the modes the terminal may have lost.
-  void AfterResume();
-  // After a resize or a resume: curses believes nothing of what the terminal shows.
-  void ForgetScreen();
-  void ShowCursor(bool visible);
-  // The next key curses has decoded, or -1 when it has none without waiting.
-  int ReadKey();
+  // The window's size from the terminal (`previous` where it says none; terminfo's at first).
+  WindowSize ReadWindowSize(WindowSize previous) const;
 
-  // Whether the terminal is still taken.
-  bool Taken() const;
-  // Alternate screen off, cursor visible, keypad and terminal modes as they were.
-  void GiveBack();
+  // Sets the game's modes and returns what takes the terminal of `rows` rows: the alternate
+  // screen, with its alternate scroll off (the wheel as arrow keys), the scrolling region all
+  // of it, attributes and insert mode off, automatic margins on, the terminal's own colours,
+  // keypad mode, the cursor visible.
+  std::string Take(int rows);
+  // Returns what gives the terminal of `rows` rows back (the cursor on the last row, emptied,
+  // where the shell's prompt comes without an alternate screen; keypad mode off, the cursor
+  // visible, alternate scroll on) and puts the modes back as they were.
+  std::string GiveBack(int rows);
+  bool Taken() const { return taken_; }
+  // What shows or hides the cursor: nothing where it already is so.
+  std::string ShowCursor(bool visible);
 
  private:
-  void* pad_ = nullptr;  // curses' WINDOW: keys are read through it; never drawn in
+  // Whether the game turns the terminal's alternate scroll off, and on again at the end.
+  bool TurnsAlternateScrollOff() const;
+
   ColourMode colour_mode_ = ColourMode::kNone;
+  struct termios saved_modes_ {};  // as the shell left them
+  bool have_saved_modes_ = false;
+  bool taken_ = false;
+  bool cursor_visible_ = true;
 };
 
 }  // namespace dalvo

@@ -22,6 +22,7 @@ namespace {
 volatile std::sig_atomic_t g_exit_signal = 0;
 volatile std::sig_atomic_t g_resized = 0;
 volatile std::sig_atomic_t g_resumed = 0;
+volatile std::sig_atomic_t g_stop_requested = 0;
 volatile std::sig_atomic_t g_woken = 0;  // a byte may be in the wake pipe
 volatile std::sig_atomic_t g_terminal_gone = 0;
 int g_wake_pipe[2] = {-1, -1};
@@ -30,9 +31,7 @@ std::size_t g_reset_length = 0;
 int g_output = STDOUT_FILENO;
 struct termios g_saved_modes;
 bool g_have_saved_modes = false;
-char g_before_stop[64];
-std::size_t g_before_stop_length = 0;
-struct sigaction g_curses_stop;  // curses' handler of Ctrl-Z
+bool g_stops = false;  // SIGTSTP was not ignored at the start: there is job control
 
 // Served by the game's thread: the terminal is given back, then the program ends.
 constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -104,33 +103,9 @@ void OnCrash(int signal_number) {
   raise(signal_number);
 }
 
-// The terminal's attributes as curses believes them (all off), then curses' own handling:
-// it leaves full-screen mode, stops, and repaints on resume.
-void OnStop(int signal_number, siginfo_t* info, void* context) {
-  const int saved_errno = errno;
-  [[maybe_unused]] const ssize_t ignored = write(g_output, g_before_stop, g_before_stop_length);
-  errno = saved_errno;
-  if ((g_curses_stop.sa_flags & SA_SIGINFO) != 0) {
-    g_curses_stop.sa_sigaction(signal_number, info, context);
-  } else {
-    g_curses_stop.sa_handler(signal_number);
-  }
-}
-
-void WrapCursesStop(std::string_view before_stop) {
-  struct sigaction current {};
-  if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
-  const bool has_handler = (current.sa_flags & SA_SIGINFO) != 0
-                               ? current.sa_sigaction != nullptr
-                               : current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
-  if (!has_handler) return;  // no job control: nothing stops the program
-  g_before_stop_length = std::min(before_stop.size(), sizeof g_before_stop);
-  std::memcpy(g_before_stop, before_stop.data(), g_before_stop_length);
-  g_curses_stop = current;
-  struct sigaction wrapped = current;
-  wrapped.sa_flags |= SA_SIGINFO;
-  wrapped.sa_sigaction = OnStop;
-  sigaction(SIGTSTP, &wrapped, nullptr);
+void OnStop(int) {
+  g_stop_requested = 1;
+  Wake();
 }
 
 void Install(int signal_number, void (*handler)(int), int flags) {
@@ -163,7 +138,7 @@ void SaveTerminalModes() {
   g_have_saved_modes = tcgetattr(STDIN_FILENO, &g_saved_modes) == 0;
 }
 
-void InstallSignalHandlers(std::string_view reset, std::string_view before_stop, int output) {
+void InstallSignalHandlers(std::string_view reset, int output) {
   g_reset_length = std::min(reset.size(), sizeof g_reset);
   std::memcpy(g_reset, reset.data(), g_reset_length);
   g_output = output;
@@ -181,7 +156,9 @@ void InstallSignalHandlers(std::string_view reset, std::string_view before_stop,
   // A write beyond the file size limit fails with EFBIG, to be reported, instead of ending
   // the program half-way through a file.
   signal(SIGXFSZ, SIG_IGN);
-  WrapCursesStop(before_stop);
+  // Ignored where no shell can continue a stopped program: Ctrl-Z then does nothing.
+  g_stops = !IgnoredAtStart(SIGTSTP);
+  if (g_stops) Install(SIGTSTP, OnStop, 0);
 }
 
 int SignalWakeDescriptor() {
@@ -241,6 +218,23 @@ bool TakeResumed() {
   return true;
 }
 
+bool TakeStopRequested() {
+  if (g_stop_requested == 0) return false;
+  g_stop_requested = 0;
+  return true;
+}
+
+void StopNow() {
+  if (!g_stops) return;
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  Install(SIGTSTP, OnStop, 0);
+}
+
 void NoteTerminalGone() {
   g_terminal_gone = 1;
 }
@@ -252,6 +246,7 @@ SignalsBlocked::SignalsBlocked() {
   for (int signal_number : OutsideSignals()) sigaddset(&served, signal_number);
   sigaddset(&served, SIGWINCH);
   sigaddset(&served, SIGCONT);
+  sigaddset(&served, SIGTSTP);
   pthread_sigmask(SIG_BLOCK, &served, &saved_);
 }
 

@@ -1,8 +1,8 @@
 // Signals while the terminal is in full-screen mode. The handlers only note what happened and
 // wake the device through a pipe (so a wait that has not begun yet still ends), or, for a
 // crash, write the prepared reset strings and restore the saved terminal modes before the
-// default action runs. Suspending with Ctrl-Z is left to curses, once the attributes that
-// curses does not know of are off.
+// default action runs. Ctrl-Z (SIGTSTP) is noted too: the device gives the terminal back,
+// stops, and takes it again when continued.
 //
 // Every signal whose default action ends the program is caught, so that the terminal is
 // given back first: the break key (SIGINT) ends the program with its exit status, 255;
@@ -18,14 +18,13 @@
 
 namespace dalvo {
 
-// Saves the terminal modes to restore after a crash; call before curses changes them.
+// Saves the terminal modes to restore after a crash; call before the game changes them.
 void SaveTerminalModes();
 
-// Installs the handlers (after curses has installed its own); `reset` is what puts the
-// terminal back (leave the alternate screen, cursor visible, ...), written after a crash;
-// `before_stop` is written before curses' own handling of Ctrl-Z, where curses has one.
-// `output` is the terminal's descriptor where `reset` is written.
-void InstallSignalHandlers(std::string_view reset, std::string_view before_stop, int output);
+// Installs the handlers; `reset` is what puts the terminal back (leave the alternate screen,
+// cursor visible, ...), written after a crash. `output` is the terminal's descriptor where
+// `reset` is written.
+void InstallSignalHandlers(std::string_view reset, int output);
 
 // The descriptor that becomes readable when a signal has arrived.
 int SignalWakeDescriptor();
@@ -56,6 +55,11 @@ void NoteTerminalGone();
 // call (each call clears its flag).
 bool TakeResized();
 bool TakeResumed();
+// Whether Ctrl-Z (SIGTSTP) asked the program to stop since the last call.
+bool TakeStopRequested();
+// Stops the program as SIGTSTP's default action does, and returns once it is continued (at
+// once where the system stops no one: a process group without a shell to continue it).
+void StopNow();
 
 // While it lives, this thread takes none of the signals that the handlers serve, nor any
 // thread started meanwhile keeps them: each signal then goes to the game's own thread, and

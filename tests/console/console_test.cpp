@@ -138,66 +138,99 @@ class SlowDevice : public Device {
   TimePoint now_{};
 };
 
-std::vector<milliseconds> Wakes(std::initializer_list<int> values) {
-  std::vector<milliseconds> result;
-  for (int value : values) result.emplace_back(value);
-  return result;
+// A step of a delay case: Console::Delay(ms), Console::ReadKey(), or each show costing ms.
+struct DelayStep {
+  enum Kind { kDelay, kReadKey, kShowCost } kind;
+  Clock::duration value{};
+};
+
+DelayStep Wait(int ms) {
+  return {DelayStep::kDelay, milliseconds(ms)};
+}
+DelayStep Key() {
+  return {DelayStep::kReadKey};
+}
+DelayStep ShowCost(Clock::duration cost) {
+  return {DelayStep::kShowCost, cost};
 }
 
-TEST(Delay, FramesOfAnAnimationKeepTheirBeatWhateverTheDrawingCosts) {
-  SlowDevice device;
-  Console console(device);
-  for (int frame = 0; frame < 4; ++frame) {
-    console.Delay(2);
-    console.Delay(50);
+// Every delay counts from its call, on an absolute beat, so that no show's cost adds to it; a
+// delay after a stall, or after a wait for a key, starts a new beat and is waited in full.
+TEST(Delay, DelaysKeepTheirBeat) {
+  using std::chrono::microseconds;
+  std::vector<DelayStep> many_short;
+  std::vector<int> every_two;
+  for (int count = 1; count <= 500; ++count) {
+    many_short.push_back(Wait(2));
+    every_two.push_back(2 * count);
   }
-  // Every delay counts from its call, so no show's cost adds to the beat.
-  EXPECT_EQ(device.wakes, Wakes({2, 52, 54, 104, 106, 156, 158, 208}));
-}
-
-TEST(Delay, ShortDelaysInARowDoNotDriftWhenShowingAndWakingTakeTime) {
-  SlowDevice device;
-  device.show_cost = std::chrono::microseconds(300);
-  device.wake_late = std::chrono::microseconds(80);
-  Console console(device);
-  for (int count = 0; count < 500; ++count) console.Delay(2);
-  const auto elapsed = device.Now() - TimePoint{};
-  EXPECT_GE(elapsed, milliseconds(1000));
-  EXPECT_LT(elapsed, milliseconds(1001));  // not 500 x 0.38 ms late
-}
-
-TEST(Delay, AfterAStallTheNextDelayIsWaitedInFull) {
-  SlowDevice device;
-  Console console(device);
-  console.Delay(50);
-  device.show_cost = milliseconds(80);  // a drawing that overruns its delay by the slack
-  console.Delay(50);
-  device.show_cost = milliseconds(1);
-  console.Delay(50);
-  EXPECT_EQ(device.wakes, Wakes({50, 130, 180}));
-}
-
-TEST(Delay, AWaitForAKeyStartsANewBeat) {
-  SlowDevice device;
-  device.key_after = milliseconds(2);
-  Console console(device);
-  console.Delay(50);
-  console.ReadKey();  // shown at 51, the key comes at 53, within the slack of the old beat
-  console.Delay(50);
-  EXPECT_EQ(device.wakes, Wakes({50, 103}));
-}
-
-TEST(Delay, AKeyWaitStartsTheNextDelayAfreshWhenTheKeyTakesLong) {
-  SlowDevice device;
-  device.show_cost = std::chrono::microseconds(300);
-  device.key_after = milliseconds(5);
-  device.wake_late = std::chrono::microseconds(80);
-  Console console(device);
-  console.Delay(10);
-  console.ReadKey();
-  const TimePoint before = device.Now();
-  console.Delay(10);
-  EXPECT_GE(device.Now() - before, milliseconds(10));
+  const struct {
+    const char* name;
+    Clock::duration show_cost;
+    Clock::duration key_after;
+    Clock::duration wake_late;
+    std::vector<DelayStep> steps;
+    std::vector<int> wakes;  // when each sleep ended, in whole milliseconds since the start
+  } cases[] = {
+      {"frames of an animation keep their beat whatever the drawing costs",
+       milliseconds(1),
+       {},
+       {},
+       {Wait(2), Wait(50), Wait(2), Wait(50), Wait(2), Wait(50), Wait(2), Wait(50)},
+       {2, 52, 54, 104, 106, 156, 158, 208}},
+      // Not 500 x 0.38 ms late.
+      {"short delays in a row do not drift when showing and waking take time",
+       microseconds(300),
+       {},
+       microseconds(80),
+       many_short,
+       every_two},
+      {"after a stall the next delay is waited in full",
+       milliseconds(1),
+       {},
+       {},
+       {Wait(50), ShowCost(milliseconds(80)), Wait(50), ShowCost(milliseconds(1)), Wait(50)},
+       {50, 130, 180}},
+      // Shown at 51, the key comes at 53, within the slack of the old beat.
+      {"a wait for a key starts a new beat",
+       milliseconds(1),
+       milliseconds(2),
+       {},
+       {Wait(50), Key(), Wait(50)},
+       {50, 103}},
+      // The key comes at 15.4 ms: the next delay ends no sooner than 25.4.
+      {"a key that takes long starts the next delay afresh",
+       microseconds(300),
+       milliseconds(5),
+       microseconds(80),
+       {Wait(10), Key(), Wait(10)},
+       {10, 25}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlowDevice device;
+    device.show_cost = c.show_cost;
+    device.key_after = c.key_after;
+    device.wake_late = c.wake_late;
+    Console console(device);
+    for (const DelayStep& step : c.steps) {
+      switch (step.kind) {
+        case DelayStep::kDelay:
+          console.Delay(
+              static_cast<int>(std::chrono::duration_cast<milliseconds>(step.value).count()));
+          break;
+        case DelayStep::kReadKey:
+          console.ReadKey();
+          break;
+        case DelayStep::kShowCost:
+          device.show_cost = step.value;
+          break;
+      }
+    }
+    std::vector<milliseconds> expected;
+    for (const int wake : c.wakes) expected.emplace_back(wake);
+    EXPECT_EQ(device.wakes, expected);
+  }
 }
 
 }  // namespace

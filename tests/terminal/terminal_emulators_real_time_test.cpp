@@ -2,7 +2,8 @@
 // each as it starts by default under its own X server, driven by real key events and judged
 // by the window's pixels: every screen of a two-player turn looks as its full repaint
 // (Ctrl-L) does; without colours a marked die's frame differs from an unmarked one; the
-// keypad's arrows (NumLock off) move the placement highlight; the playing screen's colours
+// keypad's arrows (NumLock off) move the placement highlight, the mouse wheel moves nothing;
+// the playing screen's colours
 // are the PC's in a 256-colour and in a direct-colour terminal.
 //
 // With DALVO_EMULATOR_SHOTS naming a directory, the turn test leaves each terminal's playing
@@ -281,6 +282,28 @@ TEST(TerminalEmulatorKeypadTest, KeypadArrowsMoveTheHighlightInRxvtUnicode) {
              (move.right ? now.first > first.first : now.first == first.first);
     }));
   }
+}
+
+// lxterminal (VTE) turns the wheel into arrow keys in the alternate screen unless the
+// program turns that off: three notches down and one up would move the highlight.
+TEST(TerminalEmulatorWheelTest, TheWheelMovesNothingInLxterminal) {
+  SKIP_WITHOUT(Emulator::kLxterminal);
+  EmulatorGame game(Emulator::kLxterminal, "");
+  ASSERT_TRUE(game.PlayToTheReRoll());
+  ASSERT_TRUE(game.Step("the placement", "", {"Return", "Return"},
+                        ShowsText(1, 16, "Use arrows to place score")));
+  const std::pair<int, int> first = Highlight(*game.Shown());
+  ASSERT_NE(first.first, 0) << ModelDump(*game.Shown());
+  game.terminal().Wheel(-3);
+  game.terminal().Wheel(1);
+  // A key after the wheel: the highlight one row down from where it was, and nowhere else.
+  ASSERT_TRUE(game.Step("a row down", "", {"Down"},
+                        [&](const ShownModel& shown) {
+                          return Highlight(shown) ==
+                                 std::pair<int, int>(first.first, first.second + 1);
+                        }))
+      << "from column " << first.first << ", row " << first.second << " to "
+      << Highlight(*game.Shown()).first << ", " << Highlight(*game.Shown()).second;
 }
 
 // The light grey, yellow, blue and cyan of the playing screen, sampled from the window: each

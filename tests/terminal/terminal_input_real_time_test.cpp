@@ -197,31 +197,37 @@ TEST(TerminalKeyInputTest, EscapeArrivesWithinFiftyMillisecondsOrTheUsersDelay) 
   EXPECT_LT(honoured - slow_plain, 1000) << honoured << " ms, a plain key " << slow_plain << " ms";
 }
 
-// After Ctrl-Z and fg the terminal is back in keypad mode, and the first arrow in either
-// encoding is an arrow, not a false ESC.
+// Ctrl-Z gives the terminal back (the alternate screen and keypad mode off) and fg takes it
+// again; the first key after the resume, an arrow in either encoding, is the arrow. Each
+// state is judged on two captures alike, and the keys by what they add to the keys row. The
+// wait after ESC is long here: this test is about the resume, not about ESC's deadline.
 TEST(TerminalKeyInputTest, ArrowsAfterSuspendAndResume) {
   TmuxPane pane("env -i PATH=/usr/bin:/bin TERM=xterm PS1='$ ' bash --norc --noprofile -i");
   ASSERT_TRUE(pane.AwaitText(1, 1, "$ ")) << GridDump(pane.Grid());
-  pane.SendKeys({ProgramCommand(ProbeBinary(), "keys", "xterm", "C.UTF-8"), "Enter"});
-  ASSERT_TRUE(pane.Await([](const PaneGrid& grid) { return KeysLine(grid) == "keys:"; }))
-      << GridDump(pane.Grid());
-  EXPECT_EQ(pane.Format("#{alternate_on} #{keypad_cursor_flag}"), "1 1");
-  for (int round = 0; round < 2; ++round) {
+  pane.SendKeys({ProgramCommand(ProbeBinary(), "keys", "xterm", "C.UTF-8", "500"), "Enter"});
+  const auto modes_are = [&](const std::string& modes) {
+    return [&pane, modes](const PaneGrid&) {
+      return pane.Format("#{alternate_on} #{keypad_cursor_flag}") == modes;
+    };
+  };
+  ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
+    return KeysLine(grid) == "keys:" && modes_are("1 1")(grid);
+  })) << GridDump(pane.Grid());
+  std::string keys = "keys:";
+  for (const std::vector<std::string>& arrow :
+       {std::vector<std::string>{"1b", "5b", "41"}, std::vector<std::string>{"1b", "4f", "41"}}) {
+    SCOPED_TRACE(arrow[1]);
     pane.SendKeys({"C-z"});
-    ASSERT_TRUE(pane.Await([&](const PaneGrid&) { return pane.Format("#{alternate_on}") == "0"; }))
-        << GridDump(pane.Grid());
-    EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "0");
+    ASSERT_TRUE(pane.Await(modes_are("0 0"))) << GridDump(pane.Grid());
     pane.SendKeys({"fg", "Enter"});
     ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
-      return pane.Format("#{alternate_on}") == "1" && KeysLine(grid).rfind("keys:", 0) == 0;
+      return modes_are("1 1")(grid) && KeysLine(grid) == keys;
     })) << GridDump(pane.Grid());
-    const std::vector<std::string> arrow = round == 0 ? std::vector<std::string>{"1b", "5b", "41"}
-                                                      : std::vector<std::string>{"1b", "4f", "41"};
     pane.SendHex(arrow);
     pane.SendKeys({"y"});
-    EXPECT_TRUE(pane.Await([](const PaneGrid& grid) { return LineEndsWith(grid, "0 72 121"); }))
+    keys += " 0 72 121";
+    EXPECT_TRUE(pane.Await([&](const PaneGrid& grid) { return KeysLine(grid) == keys; }))
         << KeysLine(pane.Grid());
-    EXPECT_EQ(pane.Format("#{keypad_cursor_flag}"), "1");
   }
 }
 

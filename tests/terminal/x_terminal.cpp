@@ -232,6 +232,13 @@ void XTerminal::Type(const std::string& text) {
   RunToEnd(Display({"xdotool", "type", "--delay", "30", text}));
 }
 
+void XTerminal::Wheel(int notches) {
+  // X buttons 4 and 5 are the wheel's up and down.
+  RunToEnd(Display({"xdotool", "mousemove", "--window", window_, "300", "200", "click", "--repeat",
+                    std::to_string(notches > 0 ? notches : -notches), "--delay", "30",
+                    notches > 0 ? "4" : "5"}));
+}
+
 Pixels XTerminal::Shot() {
   const ChildResult result = RunToEnd(Display({"xwd", "-id", window_, "-nobdrs", "-silent"}));
   return ParseXwd(result.output);

@@ -54,6 +54,8 @@ class XTerminal {
   void Keys(const std::vector<std::string>& keys);
   // Types `text` as the keys of its characters.
   void Type(const std::string& text);
+  // Turns the mouse wheel over the window's middle by `notches`: up where positive.
+  void Wheel(int notches);
   // The window's pixels now.
   Pixels Shot();
   // The window's pixels once the shots (one every 30 ms) have all agreed for `steady` and
