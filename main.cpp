@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: triple-dalvo [--speech] [WORD...]\n"
+    "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
     "keyboard: every player fills a score card of three columns, scored once,\n"
@@ -25,7 +25,9 @@ constexpr const char* kUsage =
     "throw; only --help or --version alone print this or the version instead.\n"
     "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen through\n"
     "speech-dispatcher and keeps the terminal's cursor on the item in focus, for\n"
-    "playing by ear.\n"
+    "playing by ear. --screen-reader (or DALVO_SCREEN_READER=1) is for screen\n"
+    "readers: nothing blinks or moves, the dice are written as numbers too, and\n"
+    "the cursor stands on the item in focus.\n"
     "\n"
     "Keys:\n"
     "  0-4         choose from the main menu\n"
@@ -34,10 +36,14 @@ constexpr const char* kUsage =
     "  ENTER       throw the marked dice again; place the roll\n"
     "  arrow keys  move the highlight over the score card\n"
     "  ESC         leave the game for the main menu while choosing dice\n"
+    "  Ctrl-X      the same, with speech or a screen reader\n"
+    "  TAB         with speech or a screen reader: the next free cell\n"
     "  Ctrl-L      draw the screen again\n"
     "  Ctrl-C      end the program at once\n"
     "  Ctrl-R      spoken mode: say the last words again\n"
-    "  Ctrl-T      spoken mode: say the player's totals and free cells\n"
+    "  Ctrl-T      spoken mode: say the scores and the free cells\n"
+    "  Ctrl-D      spoken mode: say the dice and their marks\n"
+    "  Ctrl-K      spoken mode: say what the keys do here\n"
     "\n"
     "The twenty best scores are kept in 3dviscor.dat in the current directory.\n"
     "More in the manual: man triple-dalvo\n";
@@ -52,19 +58,23 @@ int Answer(const char* text) {
 }
 
 constexpr std::string_view kSpeechOption = "--speech";
+constexpr std::string_view kScreenReaderOption = "--screen-reader";
 
-bool SpeechAskedFor(int argc, char** argv) {
+// The option on the command line, or its variable set to 1.
+bool AskedFor(int argc, char** argv, std::string_view option, const char* variable_name) {
   for (int index = 1; index < argc; ++index) {
-    if (argv[index] == kSpeechOption) return true;
+    if (argv[index] == option) return true;
   }
-  const char* variable = std::getenv("DALVO_SPEECH");
+  const char* variable = std::getenv(variable_name);
   return variable != nullptr && std::string_view(variable) == "1";
 }
 
-// The words that sort the dice: every word but --speech.
+// The words that sort the dice: every word but the options.
 int SortingWords(int argc, char** argv) {
   int words = 0;
-  for (int index = 1; index < argc; ++index) words += argv[index] != kSpeechOption ? 1 : 0;
+  for (int index = 1; index < argc; ++index) {
+    words += argv[index] != kSpeechOption && argv[index] != kScreenReaderOption ? 1 : 0;
+  }
   return words;
 }
 
@@ -76,7 +86,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     return Answer("triple-dalvo " DALVO_VERSION "\n");
   }
-  auto device = dalvo::OpenTerminalDevice(SpeechAskedFor(argc, argv));
+  auto device = dalvo::OpenTerminalDevice(AskedFor(argc, argv, kSpeechOption, "DALVO_SPEECH"));
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
@@ -84,6 +94,7 @@ int main(int argc, char** argv) {
   }
 #endif
   dalvo::Console console(*device);
+  console.SetScreenReader(AskedFor(argc, argv, kScreenReaderOption, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
   const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
   device->Exit(status, {});

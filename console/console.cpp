@@ -39,8 +39,21 @@ timespec Later(timespec at, std::chrono::milliseconds step) {
 
 void Console::Say(std::string_view sentence) {
   if (!Speaking() || sentence.empty()) return;
-  if (!unsaid_.empty()) unsaid_ += ' ';
-  unsaid_ += sentence;
+  if (unsaid_.empty() || unsaid_.back().letter) {
+    unsaid_.push_back({std::string(sentence), false});
+  } else {
+    unsaid_.back().text.append(" ").append(sentence);
+  }
+}
+
+void Console::SayLetter(char letter) {
+  if (!Speaking()) return;
+  unsaid_.push_back({std::string(1, letter), true});
+}
+
+void Console::Hint(std::string_view sentence) {
+  hint_ = sentence;
+  if (hints_given_.insert(hint_).second) Say(sentence);
 }
 
 void Console::Focus(int column, int row) {
@@ -52,17 +65,27 @@ void Console::Focus(int column, int row) {
 
 void Console::SpeakPending() {
   if (unsaid_.empty()) return;
-  device_.Say(unsaid_);
-  last_said_ = std::move(unsaid_);
+  if (key_taken_) last_said_.clear();
+  for (Unsaid& said : unsaid_) {
+    device_.Say(said.text, {key_taken_, said.letter});
+    key_taken_ = false;  // what follows in this batch queues behind it
+    if (!last_said_.empty()) last_said_ += ' ';
+    last_said_ += said.text;
+  }
   unsaid_.clear();
 }
 
+bool Console::CursorMeansSomething() const {
+  return reading_line_ || (StillScreens() && focus_column_ > 0);
+}
+
 void Console::Show() {
-  if (!focus_sent_ && Speaking()) {
+  if (!focus_sent_ && StillScreens()) {
     device_.Focus(focus_column_, focus_row_);
     focus_sent_ = true;
   }
   SpeakPending();
+  screen_.ShowCursor(CursorMeansSomething());
   device_.Show(screen_);
 }
 
@@ -78,17 +101,27 @@ void Console::TakeSpeechKeys(std::size_t first) {
     // A scan code that follows 0 is part of an extended key, whatever its value.
     const bool scan = after_extended_key_;
     after_extended_key_ = !scan && key == kKeyExtended;
-    if (scan || (key != kKeyRepeatSpeech && key != kKeyTellTotals)) {
+    const bool speech_key = key == kKeyRepeatSpeech || key == kKeyTellTotals ||
+                            key == kKeyTellDice || key == kKeyTellKeys;
+    if (scan || !speech_key) {
       ++index;
       continue;
     }
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (key == kKeyTellTotals && tell_totals_) {
-      Say(tell_totals_());
-      SpeakPending();
-    } else if (!last_said_.empty()) {
-      device_.Say(last_said_);
+    if (key == kKeyRepeatSpeech) {
+      if (!last_said_.empty()) device_.Say(last_said_, {true, false});
+      continue;
     }
+    std::string answer;
+    if (key == kKeyTellKeys) {
+      answer = hint_.empty() ? "No keys to tell here." : hint_;
+    } else if (const auto teller = tellers_.find(key); teller != tellers_.end() && teller->second) {
+      answer = teller->second();
+    }
+    if (answer.empty()) continue;
+    key_taken_ = true;
+    Say(answer);
+    SpeakPending();
   }
 }
 
@@ -135,6 +168,7 @@ std::uint8_t Console::ReadKey() {
   WaitForKey();
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
+  key_taken_ = true;
   return key;
 }
 
@@ -162,9 +196,12 @@ std::string Console::ReadLine() {
   const int start_column = screen_.TextCursorColumn();
   const int start_row = screen_.TextCursorRow();
   std::string line;
+  reading_line_ = true;
+  Focus(0, 0);  // the cursor where the typing goes
   for (;;) {
     const std::uint8_t key = ReadKey();
     if (key == kKeyEnter) {
+      reading_line_ = false;
       screen_.LineBreak();
       Say(line.empty() ? "No name." : line + ".");
       return line;
@@ -184,7 +221,7 @@ std::string Console::ReadLine() {
     } else if (IsPrintable(key) && line.size() < kLineInputLength) {
       line.push_back(static_cast<char>(key));
       screen_.WriteChar(key);
-      Say(std::string(1, static_cast<char>(key)));  // typed letters are echoed aloud too
+      SayLetter(static_cast<char>(key));  // typed letters are echoed aloud too
     }
   }
 }

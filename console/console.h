@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/device.h"
 #include "console/keys.h"
@@ -35,7 +38,8 @@ class Console {
   }
   void ClearScreen() {
     screen_.Clear();
-    Focus(0, 0);  // a new screen names its own focus
+    Focus(0, 0);  // a new screen names its own focus and its own keys
+    hint_.clear();
   }
   void Write(std::string_view text) { screen_.Write(text); }
   void WriteChar(std::uint8_t character) { screen_.WriteChar(character); }
@@ -64,14 +68,38 @@ class Console {
   void ToneOff() { device_.ToneOff(); }
   TimeOfDay LocalTime() { return device_.LocalTime(); }
   // The spoken mode. Sentences said between two waits are spoken together at the next wait,
-  // as one utterance that cuts short the one before: a key's answer is heard whole, and a
-  // new key interrupts stale speech. Outside the spoken mode nothing is kept.
+  // as one utterance. It cuts short what is still being spoken only when the player has
+  // pressed a key since the last one: a key's answer is heard at once, and what the game
+  // says by itself (the title, then its prompt; the last score, then the game's end) is
+  // heard whole, one after the other. Outside the spoken mode nothing is kept.
   bool Speaking() const { return device_.Speaks(); }
   void Say(std::string_view sentence);
+  // A typed character, spoken by its name.
+  void SayLetter(char letter);
+  // What the keys of this screen do: said the first time in a game, and on Ctrl-K.
+  void Hint(std::string_view sentence);
+  // A new game: every hint is said once again.
+  void ForgetHints() { hints_given_.clear(); }
   // The item in focus starts at (column, row); 0, 0: none. Cleared with the screen.
   void Focus(int column, int row);
-  // What Ctrl-T says; set by the game, which knows the card.
-  void SetTotalsTeller(std::function<std::string()> teller) { tell_totals_ = std::move(teller); }
+  // The item in focus starts where the next write goes.
+  void FocusHere() { Focus(screen_.TextCursorColumn(), screen_.TextCursorRow()); }
+  // What a speech key (Ctrl-T, Ctrl-D) says; set by the game, which knows the card and
+  // the dice. An empty answer says nothing.
+  void SetTeller(std::uint8_t key, std::function<std::string()> teller) {
+    tellers_[key] = std::move(teller);
+  }
+  void SetTotalsTeller(std::function<std::string()> teller) {
+    SetTeller(kKeyTellTotals, std::move(teller));
+  }
+
+  // For screen readers (--screen-reader): the game writes what it shows in pictures as text
+  // too, and its prompts as plain lines.
+  void SetScreenReader(bool on) { screen_reader_ = on; }
+  bool ForScreenReaders() const { return screen_reader_; }
+  // With a screen reader or speech: nothing blinks and nothing moves, each throw is drawn
+  // once, and the terminal's cursor stands on the item in focus.
+  bool StillScreens() const { return screen_reader_ || Speaking(); }
 
   // Ends the program at once if the player has asked it to end; see Device.
   void ExitIfInterrupted() { device_.ExitIfInterrupted(); }
@@ -101,6 +129,9 @@ class Console {
   void Show();
   void Collect(std::optional<TimePoint> deadline);
   void SpeakPending();
+  // Whether the terminal's cursor means something now: a line being typed, or the item in
+  // focus with a screen reader or speech.
+  bool CursorMeansSomething() const;
   // In the spoken mode, takes the speech keys out of the keys that came from `first` on.
   void TakeSpeechKeys(std::size_t first);
   void EraseEcho(std::size_t length_before, int start_column, int start_row);
@@ -109,13 +140,22 @@ class Console {
   Screen screen_;
   KeyQueue keys_;
   std::optional<TimePoint> beat_;  // where the last delay ended; none after a wait for a key
-  std::string unsaid_;             // sentences said since the last wait
-  std::string last_said_;          // the last utterance, for Ctrl-R
-  int focus_column_ = 0;           // 0: no focus
+  struct Unsaid {
+    std::string text;
+    bool letter = false;
+  };
+  std::vector<Unsaid> unsaid_;  // said since the last wait; sentences in a row share an entry
+  std::string last_said_;       // everything spoken since the last key, for Ctrl-R
+  bool key_taken_ = false;      // a key was taken since the last utterance: it cuts short
+  bool reading_line_ = false;
+  bool screen_reader_ = false;
+  std::string hint_;  // the keys of the screen shown, for Ctrl-K
+  std::set<std::string> hints_given_;
+  int focus_column_ = 0;  // 0: no focus
   int focus_row_ = 0;
   bool focus_sent_ = true;           // the device has the focus above
   bool after_extended_key_ = false;  // the next key collected is a scan code
-  std::function<std::string()> tell_totals_;
+  std::map<std::uint8_t, std::function<std::string()>> tellers_;
 };
 
 }  // namespace dalvo

@@ -31,6 +31,16 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+// How an utterance joins the speech before it.
+struct UtteranceManner {
+  // Cuts short what is still being spoken (the player pressed a key since the last one);
+  // otherwise it is spoken after it.
+  bool cut_short = true;
+  // One character, spoken by its name: "a" as the letter, not the word.
+  bool letter = false;
+  bool operator==(const UtteranceManner&) const = default;
+};
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -52,9 +62,8 @@ class Device {
   virtual void ExitIfInterrupted() {}
   // The spoken mode: whether utterances reach a voice and the focus places the cursor.
   virtual bool Speaks() const { return false; }
-  // Speaks `utterance` (code page 437 text), cutting short what is still being spoken.
-  // Never waits for the voice.
-  virtual void Say(std::string_view /*utterance*/) {}
+  // Speaks `utterance` (code page 437 text) as `manner` says. Never waits for the voice.
+  virtual void Say(std::string_view /*utterance*/, UtteranceManner /*manner*/) {}
   // Where the item in focus starts, which the spoken mode shows with the terminal's cursor
   // for screen readers that follow it; column 0: none, the model's cursor stands.
   virtual void Focus(int /*column*/, int /*row*/) {}

@@ -11,9 +11,16 @@ inline constexpr std::uint8_t kKeyEnter = 13;
 inline constexpr std::uint8_t kKeyEscape = 27;
 // The spoken mode's own keys, taken by the console before any screen sees them (the menu,
 // the re-roll, the placement and line input ignore them anyway): Ctrl-R says the last
-// utterance again, Ctrl-T the current player's totals and free cells.
+// words again, Ctrl-T the scores and free cells, Ctrl-D the dice and their marks, Ctrl-K
+// what the keys of the screen do.
 inline constexpr std::uint8_t kKeyRepeatSpeech = 18;
 inline constexpr std::uint8_t kKeyTellTotals = 20;
+inline constexpr std::uint8_t kKeyTellDice = 4;
+inline constexpr std::uint8_t kKeyTellKeys = 11;
+// With a screen reader or speech: Ctrl-X leaves the game as ESC does, for readers that keep
+// ESC for themselves; TAB moves the placement's highlight to the next free cell.
+inline constexpr std::uint8_t kKeyAbandon = 24;
+inline constexpr std::uint8_t kKeyNextFreeCell = 9;
 
 // Scan codes that follow kKeyExtended.
 inline constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68

@@ -28,6 +28,9 @@ class Screen {
   // cursor (not the placement highlight's origin in GameState).
   int TextCursorColumn() const { return column_; }
   int TextCursorRow() const { return row_; }
+  // Whether the cursor is to be seen at all; the console decides before every show.
+  bool CursorShown() const { return cursor_shown_; }
+  void ShowCursor(bool shown) { cursor_shown_ = shown; }
   std::uint8_t Foreground() const { return foreground_; }
   std::uint8_t Background() const { return background_; }
 
@@ -56,6 +59,7 @@ class Screen {
   std::array<ScreenCell, kScreenColumns * kScreenRows> cells_{};
   int column_ = 1;
   int row_ = 1;
+  bool cursor_shown_ = true;
   std::uint8_t foreground_ = kLightGrey;
   std::uint8_t background_ = kBlack;
 };

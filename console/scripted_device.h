@@ -48,6 +48,7 @@ class ScriptedDevice : public Device {
     std::string text;
     int focus_column = 0;  // 0: no focus
     int focus_row = 0;
+    UtteranceManner manner;
   };
   void EnableSpeech() { speaks_ = true; }
   const std::vector<Utterance>& Spoken() const { return spoken_; }
@@ -69,8 +70,8 @@ class ScriptedDevice : public Device {
   void ToneOff() override { tones_.push_back({Now(), 0}); }
   TimeOfDay LocalTime() override { return time_of_day_; }
   bool Speaks() const override { return speaks_; }
-  void Say(std::string_view utterance) override {
-    spoken_.push_back({std::string(utterance), focus_column_, focus_row_});
+  void Say(std::string_view utterance, UtteranceManner manner) override {
+    spoken_.push_back({std::string(utterance), focus_column_, focus_row_, manner});
   }
   void Focus(int column, int row) override {
     focus_column_ = column;

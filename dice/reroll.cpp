@@ -3,6 +3,7 @@
 #include "console/colours.h"
 #include "console/keys.h"
 #include "dice/dice_display.h"
+#include "dice/dice_text.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
 #include "state/playing_screen.h"
@@ -24,16 +25,22 @@ void DrawLabels(Game& game) {
 
 // Marks the dice with digits 1-5 until ENTER (true) or ESC (false).
 bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
+  Console& console = game.console;
   for (;;) {
-    const std::uint8_t key = game.console.ReadKey();
+    const std::uint8_t key = console.ReadKey();
     if (key >= '1' && key <= '5') {
       const int die = key - '0';
       marks[die] = marks[die] == 1 ? 0 : 1;
       DrawDieFrame(game, die, marks[die] == 1);
-      // The spoken mode's cursor stands on the die's label, the number just pressed.
-      game.console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+      if (console.ForScreenReaders()) {
+        WriteMarksAsText(game, marks);
+        console.Focus(DieTextColumn(die), DiceTextRow(game.state));  // on the die's face
+      } else {
+        // The cursor stands on the die's label, the number just pressed.
+        console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+      }
       SayMarks(game, marks, die);
-    } else if (key == kKeyEscape) {
+    } else if (key == kKeyEscape || (key == kKeyAbandon && console.StillScreens())) {
       return false;
     } else if (key == kKeyEnter) {
       return true;
@@ -55,7 +62,11 @@ void RerollDice(Game& game) {
   SayRerollPrompt(game);
 
   OneBased<Integer, kDice> marks;
-  if (!SelectDice(game, marks)) {
+  if (console.ForScreenReaders()) WriteMarksAsText(game, marks);
+  console.SetTeller(kKeyTellDice, [&game, &marks] { return TellDice(game.state, &marks); });
+  const bool chosen = SelectDice(game, marks);
+  console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
+  if (!chosen) {
     // The game is abandoned: the labels, the prompt and any black frames stay as they are.
     state.AbortToMenu = true;
     console.Say("Game abandoned.");
@@ -65,7 +76,9 @@ void RerollDice(Game& game) {
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] == 1) state.Die(die) = 0;
   }
-  DrawAllDice(game);  // every box white again, the labels gone, the marked dice empty
+  // With a screen reader or speech the throw is drawn once, at its end: no frames to chase.
+  const bool frames = !console.StillScreens();
+  if (frames) DrawAllDice(game);  // every box white again, the labels gone, the marked dice empty
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] != 1) continue;
     const int clicks = Random(game, 10) + 4;
@@ -73,7 +86,7 @@ void RerollDice(Game& game) {
       RollDie(game, die);
       DiceClick(game);
     }
-    DrawAllDice(game);
+    if (frames) DrawAllDice(game);
   }
 
   // ENTER with nothing marked still counts as a roll.
@@ -84,6 +97,7 @@ void RerollDice(Game& game) {
 
   if (state.SortDiceOption > 0) SortDice(game);
   DrawAllDice(game);
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
   SayThrow(game);  // the faces as the screen shows them, before the last roll's sorting
   // The scoring needs ascending dice after the last re-roll; with sorting off the screen
   // keeps the order thrown.

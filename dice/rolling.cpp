@@ -19,7 +19,8 @@ void RollDie(Game& game, int die) {
 void RollAllDice(Game& game) {
   for (int die = 1; die <= kDice; ++die) RollDie(game, die);
   if (game.state.SortDiceOption > 0) SortDice(game);
-  DrawAllDice(game);
+  // With a screen reader or speech the caller draws the throw once, after its last frame.
+  if (!game.console.StillScreens()) DrawAllDice(game);
   DiceClick(game);
 }
 

@@ -35,6 +35,7 @@ void DrawMenu(Game& game) {
   console.WriteAt(kMenuColumn, ChoiceRow(5), "0. Ends the Game.");
   // The cursor waits behind the heading.
   console.PlaceCursor(kMenuColumn + static_cast<int>(kHeading.size()), kHeadingRow);
+  console.Focus(kMenuColumn, kHeadingRow);  // with a screen reader: on the heading itself
   SayMainMenu(game);
 }
 

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "console/spoken_text.h"
-
 namespace dalvo {
 
 void SayMainMenu(Game& game) {
   Console& console = game.console;
   if (!console.Speaking()) return;
-  console.Say("Main menu. " + RowsAsSentences(console.screen(), 1, kScreenRows));
+  // Short, the number first: the screen's own lines took fifteen seconds to hear.
+  console.Say(std::string("Main menu. 1 instructions. 2 play. 3 top twenty. 4 sorting the dice, "
+                          "now ") +
+              (game.state.SortDiceOption > 0 ? "on" : "off") + ". 0 end.");
 }
 
 void SayPlayerCountQuestion(Game& game) {

@@ -5,7 +5,7 @@
 
 namespace dalvo {
 
-// The menu's heading and choices as the screen shows them, the sort setting among them.
+// The menu's choices, shortly, with the sort setting.
 void SayMainMenu(Game& game);
 void SayPlayerCountQuestion(Game& game);
 // The key typed at the question was no count of players.

@@ -46,7 +46,13 @@ void EnterPlayers(Game& game) {
     console.ClearScreen();
     console.WriteAt(10, 10, "How many Players ");
     SayPlayerCountQuestion(game);
-    BlinkUntilKey(console);
+    if (console.StillScreens()) {
+      // Nothing blinks for a screen reader, which would read every blink.
+      console.Focus(10, 10);  // on the question
+      console.WaitForKey();
+    } else {
+      BlinkUntilKey(console);
+    }
     // Every key is echoed as its code less 48: a digit shows itself, ENTER -35, ESC -21.
     const int count = static_cast<int>(console.ReadKey()) - '0';
     console.WriteNumber(count);

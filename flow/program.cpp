@@ -4,6 +4,7 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "dice/roll_speech.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
 #include "flow/turn_speech.h"
@@ -43,6 +44,7 @@ void StartUp(Game& game, int word_count) {
   state.PlayerCount = 4;
   state.TurnNumber = 1;
   game.console.SetTotalsTeller(NoGameTotals);
+  game.console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();
@@ -69,8 +71,9 @@ void EndFinishedGame(Game& game) {
   // The placement is ignored, so the message continues the last player's name on row 6,
   // in its cyan on black.
   console.PlaceCursor(kEndMessageColumn, game.state.BaseRow + kEndMessageRowBelowBase);
-  console.Write("    Press any key to continue.");
-  console.Focus(0, 0);  // the message ends where the cursor waits
+  console.Write("    ");
+  console.FocusHere();
+  console.Write("Press any key to continue.");
   SayGameOver(game);
   console.ReadKey();
   ShowTopTwenty(game);
@@ -91,6 +94,7 @@ int RunProgram(Game& game, int word_count) {
     console.ClearScreen();
     console.SetForeground(kYellow);
     DrawOpeningScreens(game);
+    console.ForgetHints();  // each game tells its keys once
     console.SetTotalsTeller([&game] { return TellTotals(game.state); });
     PlayGame(game);
     console.SetTotalsTeller(NoGameTotals);

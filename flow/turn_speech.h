@@ -8,12 +8,14 @@
 
 namespace dalvo {
 
-// The player, the turn and roll numbers, and the prompt to throw.
+// The player and the turn; the keys the first time in a game.
 void SayTurnStart(Game& game);
+// Who plays next.
 void SayHandOver(Game& game);
 // Every player's final score and the prompt after the last turn.
 void SayGameOver(Game& game);
-// The current player's score, each column's total and the cells still free.
+// Short, for Ctrl-T: the current player's score, each column's free cells (named when one
+// or two) and its total as it counts, then every other player's score.
 std::string TellTotals(const GameState& state);
 
 }  // namespace dalvo

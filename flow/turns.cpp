@@ -2,11 +2,13 @@
 
 #include "console/colours.h"
 #include "dice/dice_display.h"
+#include "dice/dice_text.h"
 #include "dice/reroll.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
 #include "flow/turn_speech.h"
 #include "scorecard/card_display.h"
+#include "scorecard/cell_text.h"
 #include "scorecard/placement_cursor.h"
 #include "scorecard/placement_speech.h"
 #include "scorecard/scoring.h"
@@ -68,6 +70,7 @@ void PlaceRoll(Game& game) {
     console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
     const PlacementBefore before = NotePlacement(state);
     ScoreChosenCell(game);
+    if (console.ForScreenReaders()) WriteCellAsText(game);  // the cell as it is now
     SayPlacementResult(game, before);
   } while (state.PlacementRejected || state.WildcardPending);
 }
@@ -80,6 +83,8 @@ bool PlayTurn(Game& game) {
   console.ReadKey();                       // any key throws, ESC included
   const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
   for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
+  if (console.StillScreens()) DrawAllDice(game);  // the throw drawn once, at its end
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
   DrawScoreCard(game);
   SayThrow(game);
   for (int reroll = 0; reroll < 2; ++reroll) {

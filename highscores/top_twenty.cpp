@@ -38,6 +38,7 @@ void ShowTopTwenty(Game& game) {
     console.WriteNumber(state.HighScores[entry]);
   }
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
+  console.Focus(20, 24);
   SayTopTwenty(game);
   // Known before the screen (the save before it): told below the table, so that the one key
   // that leaves the table leaves the notice too.

@@ -1,7 +1,11 @@
 #include "scorecard/placement_cursor.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/colours.h"
 #include "scorecard/card_layout.h"
+#include "scorecard/cell_text.h"
 #include "scorecard/number_field.h"
 #include "scorecard/placement_speech.h"
 #include "state/playing_screen.h"
@@ -48,10 +52,25 @@ CellField FieldOf(const GameState& state, int cell) {
           CardCellRow(state.CursorRow, row), width};
 }
 
-// The spoken mode's cursor stands on the highlighted cell.
+// With speech the cursor stands on the highlighted cell's number or, on a free cell, which
+// shows none, on its row's label; with a screen reader, on the cell in words below the
+// prompt.
 void FocusCursorCell(Game& game) {
-  const CellField field = FieldOf(game.state, game.state.CursorCell);
-  game.console.Focus(field.column, field.row);
+  Console& console = game.console;
+  const GameState& state = game.state;
+  if (console.ForScreenReaders()) {
+    WriteCellAsText(game);
+    console.Focus(kCellTextColumn, CellTextRow(state));
+    return;
+  }
+  const CellField field = FieldOf(state, state.CursorCell);
+  const int p = state.CurrentPlayer;
+  if (!state.CellUsed[p][state.CursorCell]) {
+    console.Focus(kCardLabelColumn, field.row);
+    return;
+  }
+  const int digits = static_cast<int>(std::to_string(state.ScoreGrid[p][state.CursorCell]).size());
+  console.Focus(field.column + field.width - std::min(digits, field.width), field.row);
 }
 
 }  // namespace
@@ -73,14 +92,18 @@ void ChooseCell(Game& game) {
     console.SetColours(kBlack, kLightGrey);
     const std::uint8_t key = console.ReadKey();
     if (key == kKeyEnter) return;
-    if (key != kKeyExtended) continue;
-    const std::uint8_t scan = console.ReadKey();
+    // With a screen reader or speech, TAB finds the next free cell: late in a game most of
+    // the card lies between the start and the free cells.
+    const bool to_free_cell = key == kKeyNextFreeCell && console.StillScreens();
+    if (key != kKeyExtended && !to_free_cell) continue;
+    const std::uint8_t scan = to_free_cell ? 0 : console.ReadKey();
     console.SetColours(kYellow, kBlack);
     DrawCell(game, state.CursorCell);
     console.SetBackground(kLightGrey);
     // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
-    if (!IsArrow(scan)) continue;
-    state.CursorCell = static_cast<Integer>(Moved(state.CursorCell, scan));
+    if (!to_free_cell && !IsArrow(scan)) continue;
+    state.CursorCell =
+        static_cast<Integer>(to_free_cell ? NextFreeCell(state) : Moved(state.CursorCell, scan));
     DrawCell(game, state.CursorCell);
     FocusCursorCell(game);
     if (console.Speaking()) console.Say(DescribeCursorCell(state));

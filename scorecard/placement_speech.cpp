@@ -18,6 +18,11 @@ std::string Points(int points) {
   return std::to_string(points) + (points == 1 ? " point" : " points");
 }
 
+// ", counts 60": what points in `column` add to the score, where the multiplier changes them.
+std::string Counts(int points, int column) {
+  return column == 1 || points == 0 ? "" : ", counts " + std::to_string(points * column);
+}
+
 }  // namespace
 
 std::string RowName(int row) {
@@ -53,16 +58,25 @@ std::string DescribeCursorCell(const GameState& state) {
 void SayPlacementStart(Game& game) {
   Console& console = game.console;
   if (!console.Speaking()) return;
-  console.Say(game.state.WildcardPending ? "Place the wildcard with the arrows, ENTER when done."
-                                         : "Place the score with the arrows, ENTER when done.");
-  console.Say(DescribeCursorCell(game.state));
+  console.Say(std::string(game.state.WildcardPending ? "Place the wildcard" : "Place the score") +
+              ": highlight on " + DescribeCursorCell(game.state));
+  console.Hint("Arrows move the highlight, TAB to the next free cell, ENTER places.");
+}
+
+int NextFreeCell(const GameState& state) {
+  const int p = state.CurrentPlayer;
+  for (int step = 1; step < kCells; ++step) {
+    const int cell = (state.CursorCell - 1 + step) % kCells + 1;
+    if (!state.CellUsed[p][cell]) return cell;
+  }
+  return state.CursorCell;
 }
 
 PlacementBefore NotePlacement(const GameState& state) {
   const int p = state.CurrentPlayer;
   const int cell = state.CursorCell;
   return {cell, state.ScoreGrid[p][cell], static_cast<bool>(state.CellUsed[p][cell]),
-          static_cast<bool>(state.WildcardPending)};
+          static_cast<bool>(state.WildcardPending), state.TopBonus[ColumnOfCell(cell)][p]};
 }
 
 void SayPlacementResult(Game& game, const PlacementBefore& before) {
@@ -71,13 +85,15 @@ void SayPlacementResult(Game& game, const PlacementBefore& before) {
   if (!console.Speaking()) return;
   const int p = state.CurrentPlayer;
   const std::string name = CellName(before.cell);
+  const int column = ColumnOfCell(before.cell);
   const Integer now = state.ScoreGrid[p][before.cell];
   if (state.PlacementRejected) {
     console.Say("Refused: " + name + " is used. Choose another cell.");
     return;
   }
   if (before.used && now > before.points && !before.wildcard) {
-    console.Say("Five of a kind again: 100 more in " + name + ", now " + Points(now) + ".");
+    console.Say("Five of a kind again: 100 more in " + name + Counts(100, column) + ", now " +
+                Points(now) + ".");
     console.Say(state.WildcardPending ? "A wildcard: place the same dice in another cell."
                                       : "No cell can take a wildcard.");
   } else if (before.wildcard && state.WildcardPending) {
@@ -85,7 +101,12 @@ void SayPlacementResult(Game& game, const PlacementBefore& before) {
     return;
   } else {
     console.Say(std::string(before.wildcard ? "Wildcard placed: " : "Placed ") + Points(now) +
-                " in " + name + ".");
+                " in " + name + Counts(now, column) + ".");
+  }
+  const Integer bonus = state.TopBonus[column][p];
+  if (bonus > before.bonus) {
+    console.Say("Bonus " + std::to_string(bonus) + " in " + std::to_string(column) + "X" +
+                Counts(bonus, column) + ".");
   }
   console.Say("Score " + std::to_string(GrandTotal(state, p)) + ".");
 }

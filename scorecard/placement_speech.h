@@ -17,8 +17,11 @@ std::string CellName(int cell);
 // this roll would score there; a further five of a kind and a pending wildcard as such.
 std::string DescribeCursorCell(const GameState& state);
 
-// The placement's prompt and the cell the highlight starts on.
+// Where the highlight starts, and the keys the first time in a game.
 void SayPlacementStart(Game& game);
+// The next free cell after CursorCell in cell order, round to the first; CursorCell itself
+// when no other is free.
+int NextFreeCell(const GameState& state);
 
 // What a cell held when ENTER chose it, to tell afterwards what the scoring did.
 struct PlacementBefore {
@@ -26,6 +29,7 @@ struct PlacementBefore {
   Integer points = 0;
   bool used = false;
   bool wildcard = false;
+  Integer bonus = 0;  // of the cell's column
 };
 PlacementBefore NotePlacement(const GameState& state);
 // After ScoreChosenCell: what was placed, raised or refused, and the player's new score.

@@ -1,5 +1,6 @@
 #include "screens/instructions.h"
 
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -83,14 +84,17 @@ const Page kPages[] = {
 
 void InstructionsScreen(Game& game) {
   Console& console = game.console;
+  int number = 0;
   for (const Page& page : kPages) {
+    ++number;
     console.ClearScreen();
     for (std::string_view line : page.lines) {
       console.Write(line);
       console.LineBreak();
     }
     console.WriteAt(10, 24, page.prompt);
-    SayInstructionsPage(game);
+    console.Focus(10, 24);
+    SayInstructionsPage(game, number, static_cast<int>(std::size(kPages)));
     console.ReadKey();
   }
 }

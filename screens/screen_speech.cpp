@@ -1,5 +1,7 @@
 #include "screens/screen_speech.h"
 
+#include <string>
+
 #include "console/spoken_text.h"
 
 namespace dalvo {
@@ -24,9 +26,11 @@ void SayTitlePrompt(Game& game) {
   game.console.Say("Press any key to begin.");
 }
 
-void SayInstructionsPage(Game& game) {
+void SayInstructionsPage(Game& game, int page, int pages) {
   Console& console = game.console;
   if (!console.Speaking()) return;
+  console.Say("Instructions, page " + std::to_string(page) + " of " + std::to_string(pages) +
+              ".");
   console.Say(RowsAsProse(console.screen(), 1, kPagePromptRow - 1) + " " +
               RowsAsProse(console.screen(), kPagePromptRow, kPagePromptRow));
 }

@@ -9,7 +9,7 @@ namespace dalvo {
 void SayTitle(Game& game);
 // The prompt that ends the title's wait.
 void SayTitlePrompt(Game& game);
-// The page on the screen, its lines as prose, then its prompt.
-void SayInstructionsPage(Game& game);
+// Which page of how many, then the page on the screen, its lines as prose, and its prompt.
+void SayInstructionsPage(Game& game, int page, int pages);
 
 }  // namespace dalvo

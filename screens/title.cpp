@@ -36,8 +36,11 @@ void TitleScreen(Game& game) {
   int row = kNoticeRow;
   for (const char* line : kNotice) console.WriteAt(kTextColumn, row++, line);
   SayTitle(game);
-  console.Delay(kTitleMilliseconds);  // keys pressed meanwhile wait in the queue
+  // With a screen reader or speech the prompt is there at once: the title is read, or
+  // heard, at the player's own pace.
+  if (!console.StillScreens()) console.Delay(kTitleMilliseconds);  // keys wait in the queue
   console.WriteAt(kPressKeyColumn, kPressKeyRow, "<Press any Key to Begin>");
+  console.Focus(kPressKeyColumn, kPressKeyRow);
   SayTitlePrompt(game);
   console.WaitForKey();
 }

@@ -58,7 +58,9 @@ class ShowTraceDevice final : public Device {
   TimeOfDay LocalTime() override { return time_ ? *time_ : inner_->LocalTime(); }
   void ExitIfInterrupted() override { inner_->ExitIfInterrupted(); }
   bool Speaks() const override { return inner_->Speaks(); }
-  void Say(std::string_view utterance) override { inner_->Say(utterance); }
+  void Say(std::string_view utterance, UtteranceManner manner) override {
+    inner_->Say(utterance, manner);
+  }
   void Focus(int column, int row) override { inner_->Focus(column, row); }
   [[noreturn]] void Exit(int status, std::string_view message) override {
     inner_->Exit(status, message);

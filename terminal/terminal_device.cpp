@@ -57,7 +57,7 @@ class TerminalDevice final : public Device {
   void ExitIfInterrupted() override;
   [[noreturn]] void Exit(int status, std::string_view message) override;
   bool Speaks() const override { return voice_ != nullptr; }
-  void Say(std::string_view utterance) override;
+  void Say(std::string_view utterance, UtteranceManner manner) override;
   void Focus(int column, int row) override;
 
  private:
@@ -101,7 +101,8 @@ class TerminalDevice final : public Device {
   std::unique_ptr<Voice> voice_;  // only in the spoken mode
   int focus_column_ = 0;          // where the spoken mode puts the cursor; 0: the model's
   int focus_row_ = 0;
-  KeyQueue held_;  // keys read while the game could not take them
+  bool cursor_wanted_ = true;  // whether the screen last shown has its cursor seen
+  KeyQueue held_;              // keys read while the game could not take them
   CaughtOutput caught_;
   std::string caught_text_;
   SpeechTrouble trouble_;
@@ -142,6 +143,9 @@ void TerminalDevice::Show(const Screen& screen) {
   }
   shown_any_ = true;
   display_.Show(trouble_.Over(last_shown_));
+  // After the screen's bytes, which leave the cursor in place; nothing when unchanged.
+  cursor_wanted_ = screen.CursorShown();
+  ShowCursor(cursor_wanted_);
 }
 
 void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadline) {
@@ -197,7 +201,7 @@ TimeOfDay TerminalDevice::LocalTime() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalDevice::Say(std::string_view utterance) {
+void TerminalDevice::Say(std::string_view utterance, UtteranceManner manner) {
   if (!voice_) return;
   // The game's text is code page 437; the server reads UTF-8.
   std::string utf8;
@@ -209,7 +213,7 @@ void TerminalDevice::Say(std::string_view utterance) {
       utf8 += Cp437Glyph(byte, true);
     }
   }
-  voice_->Speak(std::move(utf8));
+  voice_->Speak(std::move(utf8), {manner.cut_short, manner.letter});
 }
 
 void TerminalDevice::Focus(int column, int row) {
@@ -243,7 +247,8 @@ void TerminalDevice::Suspend() {
   StopNow();
   // Continued: the window may have changed meanwhile, and other programs drawn on it.
   AfterResizeOrResume();
-  output_.Send(session_.Take(display_.Rows()));
+  output_.Send(session_.Take(display_.Rows()));  // with the cursor visible
+  ShowCursor(cursor_wanted_);
 }
 
 void TerminalDevice::AfterResizeOrResume() {
@@ -263,7 +268,7 @@ void TerminalDevice::PauseWhileTooSmall() {
     ServiceSignals();
     NoteWake(wake, ReadPending(held_));
   }
-  if (display_.EndSizeMessage()) ShowCursor(true);
+  if (display_.EndSizeMessage()) ShowCursor(cursor_wanted_);
 }
 
 void TerminalDevice::RestoreAfterEvents() {

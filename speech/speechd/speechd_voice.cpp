@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "speech/speechd/speechd_address.h"
@@ -33,13 +33,21 @@ constexpr milliseconds kServerStart{5000};
 constexpr milliseconds kServerListens{2000};
 constexpr milliseconds kConnectRetry{50};
 constexpr milliseconds kServerStop{100};
+// Sentences waiting to be sent while the server is slow to take them; beyond this the oldest
+// give way, so a hung server never makes the queue grow without end.
+constexpr std::size_t kMostWaiting = 32;
+
+struct Sentence {
+  std::string text;
+  SpeakManner manner;
+};
 
 // What the game and the connection's thread share; it outlives whichever ends last.
 struct Mailbox {
   std::mutex mutex;
   std::condition_variable changed;
-  std::optional<std::string> next;  // the newest sentence not yet sent; a newer one replaces it
-  bool sending = false;             // a sentence is on its way to the server
+  std::deque<Sentence> waiting;  // not yet sent; one that cuts short drops those before it
+  bool sending = false;          // a sentence is on its way to the server
   bool closing = false;
   bool finished = false;  // the thread has let go of the connection
   bool connected = false;
@@ -95,18 +103,24 @@ int Connect(const SpeechAddress& address, std::string& why, bool& started) {
 void Converse(Mailbox& box, SsipSession& session) {
   bool spoke = false;
   for (;;) {
-    std::string text;
+    Sentence sentence;
     {
       std::unique_lock lock(box.mutex);
-      box.changed.wait(lock, [&box] { return box.next || box.closing; });
-      if (!box.next) return;  // closing, and everything handed over has been sent
-      text = std::move(*box.next);
-      box.next.reset();
+      box.changed.wait(lock, [&box] { return !box.waiting.empty() || box.closing; });
+      if (box.waiting.empty()) return;  // closing, and everything handed over has been sent
+      sentence = std::move(box.waiting.front());
+      box.waiting.pop_front();
       box.sending = true;
     }
-    // The sentence before may still be spoken: a new one cuts it short.
-    bool ok = !spoke || session.Command("CANCEL SELF");
-    ok = ok && session.Speak(text);
+    // Messages of this priority queue up in the server; a cancel drops the one being
+    // spoken and those queued behind it.
+    bool ok = !spoke || !sentence.manner.cut_short || session.Command("CANCEL SELF");
+    if (sentence.manner.letter) {
+      // The server names the character; a blank is named by a word.
+      ok = ok && session.Command("CHAR " + (sentence.text == " " ? "space" : sentence.text));
+    } else {
+      ok = ok && session.Speak(sentence.text);
+    }
     spoke = true;
     {
       std::lock_guard lock(box.mutex);
@@ -166,10 +180,12 @@ class SpeechDispatcherVoice final : public Voice {
   }
   ~SpeechDispatcherVoice() override { Close(); }
 
-  void Speak(std::string utf8) override {
+  void Speak(std::string utf8, SpeakManner manner) override {
     std::lock_guard lock(box_->mutex);
     if (box_->closing || box_->finished) return;
-    box_->next = std::move(utf8);
+    if (manner.cut_short) box_->waiting.clear();
+    if (box_->waiting.size() >= kMostWaiting) box_->waiting.pop_front();
+    box_->waiting.push_back({std::move(utf8), manner});
     box_->changed.notify_all();
   }
 
@@ -181,7 +197,7 @@ class SpeechDispatcherVoice final : public Voice {
     const auto now = std::chrono::steady_clock::now();
     if (box_->connected) {
       box_->changed.wait_until(lock, now + kDeliveryAtClose, [this] {
-        return box_->finished || (!box_->next && !box_->sending);
+        return box_->finished || (box_->waiting.empty() && !box_->sending);
       });
     }
     // A server that hangs keeps the thread in a wait for its reply: the shutdown ends it.

@@ -1,6 +1,6 @@
 // The voice of speech-dispatcher, spoken to in its own protocol (SSIP, ssip_session.h), with
 // no client library: a thread of its own owns the connection, and the game hands it
-// sentences through a one-slot mailbox.
+// sentences through a mailbox.
 #pragma once
 
 #include <functional>

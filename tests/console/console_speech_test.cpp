@@ -58,6 +58,64 @@ TEST(ConsoleSpeech, AnErrorThatEndsTheGameIsSpokenBeforeTheEnd) {
   EXPECT_EQ(Texts(t.device), (std::vector<std::string>{"Saving. cannot create 3dviscor.dat"}));
 }
 
+// Only a key cuts speech short: what the game says by itself between two keys (a title
+// and its prompt, the last score and the game's end) is queued; Ctrl-R says all of it again,
+// and a typed letter goes as a letter.
+TEST(ConsoleSpeech, OnlyAKeyCutsSpeechShortAndCtrlRRepeatsAllSinceTheKey) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.console.Say("Title.");
+  t.console.Delay(6000);
+  t.console.Say("Press any key.");
+  t.device.TypeAt(std::chrono::seconds(10), "x");
+  t.console.ReadKey();
+  t.console.Say("Placed.");
+  t.console.Delay(2000);
+  t.console.Say("Game over.");
+  t.device.TypeAt(std::chrono::seconds(20), std::string(1, static_cast<char>(kKeyRepeatSpeech)));
+  t.device.TypeAt(std::chrono::seconds(30), "a");
+  t.console.ReadKey();
+  t.console.SayLetter('a');
+  t.console.Say("Typed.");
+  t.console.Delay(10);
+  struct Heard {
+    std::string text;
+    bool cut_short;
+    bool letter;
+    bool operator==(const Heard&) const = default;
+  };
+  std::vector<Heard> heard;
+  for (const auto& said : t.device.Spoken()) {
+    heard.push_back({said.text, said.manner.cut_short, said.manner.letter});
+  }
+  EXPECT_EQ(heard, (std::vector<Heard>{{"Title.", false, false},
+                                       {"Press any key.", false, false},
+                                       {"Placed.", true, false},
+                                       {"Game over.", false, false},
+                                       {"Placed. Game over.", true, false},
+                                       {"a", true, true},
+                                       {"Typed.", false, false}}));
+}
+
+// Ctrl-K says what the keys of the screen do; each hint is said by itself once a game.
+TEST(ConsoleSpeech, AHintIsSaidOnceAGameAndOnCtrlK) {
+  TestGame t;
+  t.device.EnableSpeech();
+  const std::string ctrl_k(1, static_cast<char>(kKeyTellKeys));
+  t.console.Hint("Keys.");
+  t.console.Delay(1);
+  t.console.Hint("Keys.");
+  t.device.Type(ctrl_k + "x");
+  t.console.ReadKey();
+  t.console.ForgetHints();
+  t.console.Hint("Keys.");
+  t.console.ClearScreen();  // a new screen without keys of its own
+  t.device.Type(ctrl_k + "y");
+  t.console.ReadKey();
+  EXPECT_EQ(Texts(t.device),
+            (std::vector<std::string>{"Keys.", "Keys.", "Keys.", "No keys to tell here."}));
+}
+
 // What the game reads, and what is spoken, when the speech keys are typed among others.
 TEST(ConsoleSpeech, SpeechKeysAreTakenOnlyInTheSpokenMode) {
   const std::string typed = {

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ class Listener {
     test_.device.WhenKeysRunOut([this] { Answer(); });
   }
 
-  int turns_heard = 0;  // of every player
+  int turns_heard = 0;                    // of every player
+  int cut_without_key = 0;                // utterances that cut speech short though no key asked
+  std::vector<std::string> totals_heard;  // what Ctrl-T said
   int hand_overs_heard = 0;
   int throws_checked = 0;
   int cells_heard = 0;
@@ -52,8 +55,14 @@ class Listener {
   std::vector<std::pair<std::string, int>> top_twenty;
 
  private:
-  void Type(std::string_view keys) { test_.device.Type(keys); }
-  void Arrow(std::uint8_t scan) { test_.device.PressExtended(scan); }
+  void Type(std::string_view keys) {
+    keys_typed_ += static_cast<int>(keys.size());
+    test_.device.Type(keys);
+  }
+  void Arrow(std::uint8_t scan) {
+    ++keys_typed_;
+    test_.device.PressExtended(scan);
+  }
 
   // `pattern` compiled once: the listener matches thousands of sentences a game, and
   // compiling a pattern costs far more than matching it.
@@ -70,13 +79,19 @@ class Listener {
     return match;
   }
 
-  // Everything said since the listener last answered, as one text.
+  // Everything said since the listener last answered, as one text. Only the keys the
+  // listener typed may cut speech short, each at most once; what the game says by itself
+  // waits its turn, and nothing is cut before the first key.
   std::string HeardSinceLastAnswer() {
     const auto& spoken = test_.device.Spoken();
     std::string heard;
+    int cuts = 0;
     for (std::size_t index = answered_; index < spoken.size(); ++index) {
       heard += (heard.empty() ? "" : " ") + spoken[index].text;
+      cuts += spoken[index].manner.cut_short ? 1 : 0;
     }
+    cut_without_key += std::max(0, cuts - keys_typed_);
+    keys_typed_ = 0;
     answered_ = spoken.size();
     return heard;
   }
@@ -95,25 +110,42 @@ class Listener {
         return Type(names_[player - 1] + "\r");
       }
     }
-    if (EndsWith(heard, "Press ENTER for the next player.")) {
+    const int players = static_cast<int>(names_.size());
+    if (EndsWith(heard, "is next: press ENTER.") || EndsWith(heard, "to end the game.")) {
+      // The hand-over names who is next, and the last one ends the game.
+      const bool last = turns_heard == players * kTurns;
+      const std::string next = names_[static_cast<std::size_t>(turns_heard % players)];
+      EXPECT_TRUE(
+          EndsWith(heard, last ? "Press ENTER to end the game." : next + " is next: press ENTER."))
+          << heard;
       ++hand_overs_heard;
       return Type("\r");
     }
-    if (EndsWith(heard, "Roll the dice: press any key.")) {
-      const int players = static_cast<int>(names_.size());
+    if (std::regex_search(heard,
+                          Compiled(R"(, turn \d+ of 39\.( Any key rolls [^.]+\.[^.]+\.)?$)"))) {
       const int turn = turns_heard / players + 1;
       const std::string& name = names_[static_cast<std::size_t>(turns_heard % players)];
+      // The keys are told once a game, on its first turn.
+      EXPECT_EQ(heard.find("Any key rolls") != std::string::npos, turns_heard == 0) << heard;
       ++turns_heard;
-      EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39, roll 1."),
-                std::string::npos)
+      EXPECT_NE(heard.find(name + ", turn " + std::to_string(turn) + " of 39."), std::string::npos)
           << heard;
+      // At turn 5 the totals key first: its answer is short.
+      if (turn == 5) Type(std::string(1, static_cast<char>(kKeyTellTotals)));
       return Type(" ");
     }
-    if (EndsWith(heard, "ENTER throws them.")) return StartMarking(heard);
+    if (std::regex_search(heard, Compiled(R"(Roll [12]: [\d ]+\.( Select dice [^.]+\.)?$)"))) {
+      EXPECT_EQ(heard.find("Select dice") != std::string::npos, throws_checked == 0) << heard;
+      // What came before the throw's words answered the totals key.
+      if (const auto roll = heard.find("Roll 1: "); roll != std::string::npos && roll > 0) {
+        totals_heard.push_back(heard.substr(0, roll - 1));
+      }
+      return StartMarking(heard);
+    }
     if (std::regex_search(heard, Compiled(R"((un)?marked\. (None marked|Marked: [\d ]+)\.$)"))) {
       return NextMark(heard);
     }
-    if (heard.find("ENTER when done.") != std::string::npos) StartWalk(heard);
+    if (heard.find(": highlight on ") != std::string::npos) StartWalk(heard);
     if (placing_) return Walk(heard);
     if (EndsWith(heard, "Press any key to continue.")) {
       std::string pattern = R"(Game over\.)";
@@ -251,12 +283,23 @@ class Listener {
     }
     heard_[cell] = score;
     ++cells_heard;
-    // The spoken mode's cursor stands on the highlighted cell.
+    // The spoken mode's cursor stands on the highlighted cell's number, or on a free cell's
+    // row label, on the highlight's row: never on a blank.
     const auto& utterance = test_.device.Spoken().back();
-    EXPECT_EQ(test_.device.LastShown().At(utterance.focus_column, utterance.focus_row).background,
-              kLightGrey)
-        << "focus " << utterance.focus_column << "," << utterance.focus_row << "\n"
-        << ScreenDump(test_.device.LastShown());
+    const Screen& shown = test_.device.LastShown();
+    const ScreenCell& focused = shown.At(utterance.focus_column, utterance.focus_row);
+    EXPECT_NE(focused.character, ' ') << ScreenDump(shown);
+    bool highlight_on_row = false;
+    for (int column = 35; column <= kScreenColumns; ++column) {
+      highlight_on_row =
+          highlight_on_row || shown.At(column, utterance.focus_row).background == kLightGrey;
+    }
+    EXPECT_TRUE(highlight_on_row) << "focus " << utterance.focus_column << ","
+                                  << utterance.focus_row << "\n"
+                                  << ScreenDump(shown);
+    if (test_.state.CellUsed[player][cell]) {
+      EXPECT_EQ(focused.background, kLightGrey);
+    }
   }
 
   // ENTER placed what the cell said it would score, or raised a five of a kind.
@@ -266,19 +309,38 @@ class Listener {
     std::smatch match;
     std::string cell_name;
     int points = 0;
+    int counted = 0;  // what the sentence says the score gains
+    const int column = ColumnOfCell(target_);
     if (std::regex_search(heard, match,
-                          Compiled(R"((Placed|Wildcard placed:) (\d+) points? in ([^.]+)\.)"))) {
+                          Compiled(R"((Placed|Wildcard placed:) (\d+) points? in )"
+                                   R"(([^.,]+)(, counts (\d+))?\.)"))) {
       points = std::stoi(match[2]);
       cell_name = match[3];
+      counted = match[5].matched ? std::stoi(match[5]) : points;
       EXPECT_EQ(points, heard_[target_]) << heard;
     } else {
-      match = Match(heard, R"(Five of a kind again: 100 more in ([^,]+), now (\d+) points\.)");
+      match = Match(heard, R"(Five of a kind again: 100 more in ([^,]+)(, counts (\d+))?, )"
+                           R"(now (\d+) points\.)");
       cell_name = match[1];
-      points = std::stoi(match[2]);
+      counted = match[2].matched ? std::stoi(match[3]) : 100;
+      points = std::stoi(match[4]);
       EXPECT_EQ(heard_[target_], 1000) << heard;
     }
     EXPECT_EQ(cell_name, ExpectedCellName(target_)) << heard;
     EXPECT_EQ(points, test_.state.ScoreGrid[test_.state.CurrentPlayer][target_]) << heard;
+    EXPECT_EQ(counted, column == 1 || points == 0 ? counted : points * column) << heard;
+    // The bonus, when it comes, is said as what it adds; the score said is the card's, and
+    // it grows by exactly what was said.
+    std::smatch bonus;
+    if (std::regex_search(heard, bonus, Compiled(R"(Bonus 35 in (\d)X(, counts (\d+))?\.)"))) {
+      EXPECT_EQ(std::stoi(bonus[1]), column) << heard;
+      counted += bonus[2].matched ? std::stoi(bonus[3]) : 35;
+    }
+    const int player = test_.state.CurrentPlayer;
+    const int score = std::stoi(Match(heard, R"(Score (\d+)\.)")[1]);
+    EXPECT_EQ(score, GrandTotal(test_.state, player)) << heard;
+    EXPECT_EQ(score, scores_[player] + counted) << heard;
+    scores_[player] = score;
     ++placements_heard;
     target_ = 0;
   }
@@ -286,6 +348,7 @@ class Listener {
   TestGame& test_;
   std::vector<std::string> names_;
   std::size_t answered_ = 0;
+  int keys_typed_ = 0;  // since the last answer
   std::vector<int> faces_;
   std::set<int> marks_;
   std::vector<int> plan_;
@@ -293,7 +356,8 @@ class Listener {
   std::vector<std::uint8_t> walk_;
   std::map<int, int> heard_;  // cell -> what the roll would score there
   int target_ = 0;
-  bool entered_ = false;  // ENTER was typed on target_
+  bool entered_ = false;       // ENTER was typed on target_
+  std::map<int, int> scores_;  // each player's score as last heard
 };
 
 // One player, and two who hand the dice over, each game played from the transcript alone.
@@ -311,6 +375,19 @@ TEST(SpokenGame, AWholeGameIsPlayedByEar) {
     EXPECT_EQ(listener.throws_checked, 3 * players * kTurns);
     EXPECT_GE(listener.cells_heard, players * kTurns * (kCells + 6));
     EXPECT_GE(listener.placements_heard, players * kTurns);
+    EXPECT_EQ(listener.cut_without_key, 0);
+    // Ctrl-T at turn 5: the player's score and columns, then the others', under 30 words.
+    ASSERT_EQ(listener.totals_heard.size(), names.size());
+    for (std::size_t player = 0; player < names.size(); ++player) {
+      const std::string& totals = listener.totals_heard[player];
+      EXPECT_TRUE(std::regex_search(totals, std::regex("^" + names[player] + R"( \d+\. 1X )")))
+          << totals;
+      std::istringstream words(totals);
+      int count = 0;
+      for (std::string word; words >> word;) ++count;
+      EXPECT_LT(count, 30) << totals;
+      for (const std::string& other : names) EXPECT_NE(totals.find(other), std::string::npos);
+    }
     ASSERT_EQ(listener.final_scores.size(), names.size());
     // The table read in order, with this game's scores in it.
     ASSERT_FALSE(listener.top_twenty.empty());

@@ -67,7 +67,7 @@ const SpeechCase kSpeechCases[] = {
      0,
      true,
      "2X large straight, free. The wildcard would score 40.",
-     "Wildcard placed: 40 points in 2X large straight. Score 80."},
+     "Wildcard placed: 40 points in 2X large straight, counts 80. Score 80."},
     {"wildcard on a used cell with 0",
      {4, 4, 4, 4, 4},
      CellIndex(1, FourOfAKind),
@@ -109,6 +109,36 @@ TEST(PlacementSpeech, TheWordsForACellAgreeWithWhatTheScoringDoes) {
     state.CursorCell = static_cast<Integer>(c.cell);
     EXPECT_EQ(DescribeCursorCell(state), c.described);
     if (c.result.empty()) continue;  // the turn asks again before the scoring sees it
+    const PlacementBefore before = NotePlacement(state);
+    ScoreChosenCell(t.game);
+    SayPlacementResult(t.game, before);
+    t.console.Delay(1);
+    ASSERT_FALSE(t.device.Spoken().empty());
+    EXPECT_EQ(t.device.Spoken().back().text, c.result);
+  }
+}
+
+// The score jumps by the bonus too when a top row brings its column over 62: the player hears
+// both, each as what it adds to the score.
+TEST(PlacementSpeech, TheBonusIsSaidWhenItComesAndEachAmountAsItCounts) {
+  const struct {
+    int sixes;  // the only other top cell of 3X; the fives add 20
+    const char* result;
+  } cases[] = {
+      {42, "Placed 20 points in 3X fives, counts 60. Score 186."},
+      {48, "Placed 20 points in 3X fives, counts 60. Bonus 35 in 3X, counts 105. Score 309."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sixes);
+    TestGame t;
+    t.device.EnableSpeech();
+    GameState& state = t.state;
+    state.PlayerCount = 1;
+    state.CurrentPlayer = 1;
+    for (int die = 1; die <= kDice; ++die) state.Die(die) = die == 5 ? 6 : 5;  // 5 5 5 5 6
+    state.CellUsed[1][CellIndex(3, Sixes)] = true;
+    state.ScoreGrid[1][CellIndex(3, Sixes)] = static_cast<Integer>(c.sixes);
+    state.CursorCell = static_cast<Integer>(CellIndex(3, Fives));
     const PlacementBefore before = NotePlacement(state);
     ScoreChosenCell(t.game);
     SayPlacementResult(t.game, before);

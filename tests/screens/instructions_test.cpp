@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "console/keys.h"
 #include "support/test_game.h"
 
@@ -55,6 +58,25 @@ TEST(InstructionsScreen, PagesStartAtTheTopAndEndAboveTheirPrompt) {
   t.device.Type("kk");
   EXPECT_THROW(InstructionsScreen(t.game), ScriptExhausted);
   EXPECT_EQ(RowText(t.device.LastShown(), 12, 1, 24), "Now Play Triple Dalvo!!!");
+}
+
+// Spoken, each page says first which it is, then its lines and its prompt.
+TEST(InstructionsScreen, EachPageSaysWhichItIsFirst) {
+  TestGame t;
+  t.device.EnableSpeech();
+  t.device.TypeAt(std::chrono::seconds(1), "a");
+  t.device.TypeAt(std::chrono::seconds(2), "b");
+  t.device.TypeAt(std::chrono::seconds(3), "c");
+  InstructionsScreen(t.game);
+  ASSERT_EQ(t.device.Spoken().size(), 3u);
+  for (int page = 1; page <= 3; ++page) {
+    const std::string& said = t.device.Spoken()[static_cast<std::size_t>(page - 1)].text;
+    EXPECT_EQ(said.rfind("Instructions, page " + std::to_string(page) + " of 3. ", 0), 0u) << said;
+    EXPECT_NE(said.find(page < 3 ? "Press ANY key for more instructions."
+                                 : "Press ANY key to get the main menu."),
+              std::string::npos)
+        << said;
+  }
 }
 
 }  // namespace

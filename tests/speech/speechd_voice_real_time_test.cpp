@@ -51,6 +51,22 @@ TEST(SpeechDispatcherVoiceTest, SpeaksEachSentenceAndCancelsTheOneBefore) {
   EXPECT_EQ(voice->Notice(), "");
 }
 
+// What the game says by itself queues behind what is being spoken, in order, and a letter
+// goes as a character, which the server speaks by its name.
+TEST(SpeechDispatcherVoiceTest, AQueuedSentenceFollowsWithoutCancelAndALetterGoesAsACharacter) {
+  FakeSpeechServer server;
+  auto voice = VoiceAt(server.Address());
+  voice->Speak("Title.", {false, false});
+  voice->Speak("Press any key.", {false, false});
+  ASSERT_TRUE(server.AwaitSpoken("Press any key.", kServerWait));
+  voice->Speak("a", {true, true});
+  voice->Speak("Ann.", {false, false});
+  ASSERT_TRUE(server.AwaitSpoken("Ann.", kServerWait));
+  voice->Close();
+  EXPECT_EQ(Commands(server.Requests()),
+            "SPEAK(Title.) SPEAK(Press any key.) CANCEL CHAR(a) SPEAK(Ann.)");
+}
+
 TEST(SpeechDispatcherVoiceTest, ANewerSentenceReplacesOneNotYetSent) {
   FakeSpeechServer server;
   auto voice = VoiceAt(server.Address());

@@ -118,6 +118,12 @@ void FakeSpeechServer::Handle(Client& client, const std::string& line) {
     client.text.clear();
     return Reply(client, "230 OK RECEIVING DATA");
   }
+  if (upper.rfind("CHAR ", 0) == 0) {
+    requests_.push_back({"CHAR", line.substr(5), std::chrono::steady_clock::now()});
+    changed_.notify_all();
+    const std::string id = std::to_string(next_message_++);
+    return Reply(client, "225-" + id + "\r\n225 OK MESSAGE QUEUED");
+  }
   if (upper.rfind("CANCEL", 0) == 0) {
     requests_.push_back({"CANCEL", "", std::chrono::steady_clock::now()});
     changed_.notify_all();

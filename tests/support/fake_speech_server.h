@@ -1,6 +1,6 @@
 // A speech server for the tests: speech-dispatcher's SSIP over a Unix socket, answering as
-// the real server does, recording every SPEAK (its text) and CANCEL. It can also take
-// connections and never answer, and die mid-game.
+// the real server does, recording every SPEAK (its text), CHAR (its character) and CANCEL. It can
+// also take connections and never answer, and die mid-game.
 #pragma once
 
 #include <chrono>
@@ -18,8 +18,8 @@ class FakeSpeechServer {
   // kEndlessReply answers every SPEAK with reply lines that never end.
   enum class Manner { kAnswers, kNeverAnswers, kEndlessReply };
   struct Request {
-    std::string command;  // "SPEAK" or "CANCEL"
-    std::string text;     // what SPEAK was given
+    std::string command;  // "SPEAK", "CHAR" or "CANCEL"
+    std::string text;     // what SPEAK or CHAR was given
     std::chrono::steady_clock::time_point at;
   };
 

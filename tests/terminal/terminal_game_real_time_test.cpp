@@ -51,7 +51,10 @@ TEST(TerminalGameTest, TitleAndMenuAtTheirCellsInEveryTerminalAndLocale) {
     // The title is black on light grey (background 15 shows as 7), every cell of it.
     EXPECT_EQ(LookMismatches(grid, 1, 1, 80, 25, ExpectedLook(run.term, 0, 15)), "")
         << pane.Capture();
-    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 51,24");
+    // The cursor is hidden where it means nothing (vt100 cannot hide it), and stays where
+    // the screen leaves it.
+    EXPECT_EQ(pane.Format("#{cursor_flag} #{cursor_x},#{cursor_y}"),
+              run.term == "vt100" ? "1 51,24" : "0 51,24");
     const bool has_alternate_screen = run.term != "linux" && run.term != "vt100";
     EXPECT_EQ(pane.Format("#{alternate_on}"), has_alternate_screen ? "1" : "0");
   }
@@ -91,7 +94,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
   EXPECT_EQ(LookMismatches(grid, 91, 3, 10, 25, black), "");
   EXPECT_EQ(GridText(grid, 1, 1, 100), std::string(100, ' '));
   // The cursor stands behind the title's last line (column 54, row 18), moved with the screen.
-  EXPECT_EQ(pane->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 63,19");
+  EXPECT_EQ(pane->Format("#{cursor_flag} #{cursor_x},#{cursor_y}"), "0 63,19");
 
   // A resize during the title's delay repaints the screen at once, centred anew.
   pane->Resize(120, 40);
@@ -144,7 +147,7 @@ TEST(TerminalGameTest, ResizeCentresPausesBelowTheScreenAndKeepsKeys) {
            GridText(g, 1, 1, 69) ==
                "Triple Dalvo plays much like the dice game you may know from the box.";
   })) << GridDump(pane->Grid());
-  EXPECT_EQ(pane->Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(pane->Format("#{cursor_flag}"), "0");  // hidden, as before the message
   pane->SendKeys({"x"});
   pane->SendKeys({"x"});  // page 3, then the menu
   ASSERT_TRUE(pane->Await([](const PaneGrid& g) { return ShowsMenu(g); }))

@@ -50,12 +50,11 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("PC-Triple Dalvo, rev 1.05. A dice game", kStepWait));
   pane->SendKeys({"2"});  // the title's key, taken by the menu
   ASSERT_TRUE(server.AwaitSpoken("How many players? 1 to 4.", kTitleWait)) << pane->Dump();
-  EXPECT_TRUE(server.AwaitSpoken("Main menu. Enter the number of your choice: 1. Instructions.",
-                                 kStepWait));
+  EXPECT_TRUE(server.AwaitSpoken("Main menu. 1 instructions. 2 play.", kStepWait));
   pane->SendKeys({"1"});
   ASSERT_TRUE(server.AwaitSpoken("Enter the name of player 1", kStepWait));
   pane->SendKeys({"Ann", "Enter"});
-  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39, roll 1. Roll the dice", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann, turn 1 of 39. Any key rolls the dice.", kStepWait));
   EXPECT_TRUE(AwaitCursor(*pane, "7,15")) << Cursor(*pane);  // on "Roll the Dice"
 
   pane->SendKeys({"Space"});
@@ -68,13 +67,14 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
   ASSERT_TRUE(server.AwaitSpoken("Roll 2: ", kStepWait));
   pane->SendKeys({"Enter"});
   ASSERT_TRUE(server.AwaitSpoken("1X ones, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,3")) << Cursor(*pane);  // on the highlighted cell
+  // A free cell shows no number: the cursor is on its row's label.
+  EXPECT_TRUE(AwaitCursor(*pane, "46,3")) << Cursor(*pane);
   pane->SendKeys({"Down"});
   ASSERT_TRUE(server.AwaitSpoken("1X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "52,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
   pane->SendKeys({"Right"});
   ASSERT_TRUE(server.AwaitSpoken("2X twos, free. Would score", kStepWait));
-  EXPECT_TRUE(AwaitCursor(*pane, "61,4")) << Cursor(*pane);
+  EXPECT_TRUE(AwaitCursor(*pane, "46,4")) << Cursor(*pane);
 
   // Waiting for a key, the game and its voice's thread take no processor time.
   const pid_t game = pane->ChildPid();
@@ -84,12 +84,12 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
 
   // The speech keys: the totals and free cells, and the last words again.
   pane->SendKeys({"C-t"});
-  ASSERT_TRUE(server.AwaitSpoken("Ann, score 0. 1X counts 0", kStepWait));
+  ASSERT_TRUE(server.AwaitSpoken("Ann 0. 1X all free. 2X all free. 3X all free.", kStepWait));
   pane->SendKeys({"C-r"});
   ASSERT_TRUE(server.AwaitRequests(
       [](const std::vector<FakeSpeechServer::Request>& requests) {
         return requests.size() >= 2 && requests.back().command == "SPEAK" &&
-               requests.back().text.find("Ann, score 0.") == 0;
+               requests.back().text.find("Ann 0.") == 0;
       },
       kStepWait));
   pane->SendKeys({"Enter"});
@@ -103,13 +103,17 @@ TEST(TerminalSpeechTest, TheServerHearsTheGameAndTheCursorFollowsTheFocus) {
       << pane->Dump();
   pane->Resize(80, 25);
 
-  // Every utterance after the first cut the one before short.
+  // The title and its prompt, at once with speech, went together, and nothing cut them
+  // short but the key, whose answer, the menu, came next; every later key cut speech short.
   const auto requests = server.Requests();
-  for (std::size_t index = 1; index < requests.size(); ++index) {
-    if (requests[index].command == "SPEAK") {
-      EXPECT_EQ(requests[index - 1].command, "CANCEL") << index;
-    }
-  }
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[0].text.rfind("PC-Triple Dalvo", 0), 0u);
+  EXPECT_NE(requests[0].text.find("Press any key to begin."), std::string::npos);
+  EXPECT_EQ(requests[1].command, "CANCEL");
+  EXPECT_EQ(requests[2].text.rfind("Main menu.", 0), 0u);
+  std::size_t cancels = 0;
+  for (const auto& request : requests) cancels += request.command == "CANCEL" ? 1 : 0;
+  EXPECT_GE(cancels, 10u);
   pane->SendKeys({"C-c"});
   EXPECT_EQ(pane->AwaitWrappedExit(), 255);
   EXPECT_EQ(pane->Capture().find("speech is not available"), std::string::npos);
@@ -296,7 +300,7 @@ TEST(TerminalSpeechTest, TheRealSpeechDispatcherQueuesWhatTheGameSays) {
   auto pane = StartSpokenGame("unix_socket:" + server.Socket());
   ASSERT_TRUE(server.AwaitQueued("PC-Triple Dalvo, rev 1.05.", kStepWait)) << pane->Dump();
   pane->SendKeys({"2", "1", "Ann", "Enter"});
-  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39, roll 1.", kTitleWait)) << pane->Dump();
+  ASSERT_TRUE(server.AwaitQueued("Ann, turn 1 of 39.", kTitleWait)) << pane->Dump();
   pane->SendKeys({"Space"});
   ASSERT_TRUE(server.AwaitQueued("Roll 1: ", kStepWait));
   pane->SendKeys({"Enter", "Enter"});

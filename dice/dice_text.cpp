@@ -1,0 +1,47 @@
+#include "dice/dice_text.h"
+
+#include <string>
+
+#include "console/colours.h"
+#include "dice/roll_speech.h"
+
+namespace dalvo {
+
+namespace {
+
+constexpr int kDiceTextColumn = 1;
+// Wide enough to cover the longest line, and short of the counters' column.
+constexpr std::size_t kDiceTextWidth = 30;
+constexpr const char* kFacesLead = "Roll 1: ";
+
+void WriteLine(Game& game, int row, std::string text) {
+  text.resize(kDiceTextWidth, ' ');
+  game.console.SetColours(kYellow, kBlack);
+  game.console.WriteAt(kDiceTextColumn, row, text);
+}
+
+}  // namespace
+
+int DiceTextRow(const GameState& state) {
+  return state.BaseRow + 6;
+}
+
+int DieTextColumn(int die) {
+  return kDiceTextColumn + static_cast<int>(std::char_traits<char>::length(kFacesLead)) +
+         2 * (die - 1);
+}
+
+void WriteDiceAsText(Game& game) {
+  GameState& state = game.state;
+  WriteLine(game, DiceTextRow(state),
+            "Roll " + std::to_string(state.RollNumber) + ": " + FacesAsNumbers(state));
+  WriteLine(game, DiceTextRow(state) + 1, "");
+}
+
+void WriteMarksAsText(Game& game, const OneBased<Integer, kDice>& marks) {
+  std::string marked = MarkedDice(marks);
+  marked.pop_back();  // a line, not a sentence
+  WriteLine(game, DiceTextRow(game.state) + 1, marked);
+}
+
+}  // namespace dalvo
