@@ -106,6 +106,7 @@ Screen WithRowFolded(const Screen& screen, int row) {
   }
   const int cursor_row = screen.TextCursorRow();
   folded.PlaceCursor(screen.TextCursorColumn(), cursor_row > row ? cursor_row - 1 : cursor_row);
+  folded.ShowCursor(screen.CursorShown());
   return folded;
 }
 

@@ -39,7 +39,7 @@ class TerminalWriter {
   // in its own colours, unless the terminal is known to show it so already: terminals draw
   // the cursor in the colours of the cell under it (VTE in its foreground), and an erased
   // blank, or one drawn where only its background counts, has the colours the pen had. After
-  // each update, in the same bytes.
+  // each update, in the same bytes; nothing while the cursor is hidden.
   void SettleCursorCell(const Screen& drawn);
   // Blanks (white on black spaces) `height` x `width` cells from 0-based `top`, `left`.
   void Blank(int top, int left, int height, int width);

@@ -89,8 +89,9 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
 }
 
 void TerminalWriter::SettleCursorCell(const Screen& drawn) {
-  // Where blanks are not erased, every one is written in its own colours.
-  if (!blanks_erased_) return;
+  // Where blanks are not erased, every one is written in its own colours; a hidden cursor
+  // shows in none.
+  if (!blanks_erased_ || !drawn.CursorShown()) return;
   const ScreenCell& cell = drawn.At(drawn.TextCursorColumn(), drawn.TextCursorRow());
   const TerminalPosition at{surround_top_ + drawn.TextCursorRow() - 1,
                             surround_left_ + drawn.TextCursorColumn() - 1};

@@ -117,6 +117,9 @@ TEST(ScreenFoldTest, RowsBelowTheFoldMoveUpWithTheCursor) {
   EXPECT_EQ(folded.TextCursorColumn(), 4);
   EXPECT_EQ(folded.TextCursorRow(), 19);
   EXPECT_EQ(WithRowFolded(screen, 22).TextCursorRow(), 20);  // above the fold it stays
+  EXPECT_TRUE(folded.CursorShown());
+  screen.ShowCursor(false);  // and hidden it stays hidden
+  EXPECT_FALSE(WithRowFolded(screen, 7).CursorShown());
 }
 
 }  // namespace

@@ -209,6 +209,20 @@ TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
   const auto [erase, settle] = show(10, 3, 7, "      ", 12, 3);
   EXPECT_NE(erase.find("\x1b[K"), std::string::npos) << erase;
   EXPECT_EQ(settle, "\x1b[37m \x1b[12G");
+  // A hidden cursor shows in no colours: nothing is settled until it is shown.
+  Screen hidden = shown;
+  Put(hidden, 20, 3, 14, 0, "z");
+  Put(hidden, 21, 3, 7, 0, " ");  // erased in yellow above
+  hidden.PlaceCursor(21, 3);
+  hidden.ShowCursor(false);
+  terminal.Update(shown, hidden);
+  terminal.writer.SettleCursorCell(hidden);
+  EXPECT_EQ(terminal.writer.Take(), "");
+  Screen seen = hidden;
+  seen.ShowCursor(true);
+  terminal.Update(hidden, seen);
+  terminal.writer.SettleCursorCell(seen);
+  EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[21G");
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
