@@ -34,7 +34,7 @@ constexpr std::string_view kViewerKeys =
 bool BlankRows(const Screen& screen, int first, int count) {
   for (int row = first; row < first + count; ++row) {
     for (int column = 1; column <= kStatusColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
+      const ScreenCell& cell = screen.At(column, row);
       if ((cell.character != ' ' && cell.character != 0) || cell.background != kBlack) return false;
     }
   }
@@ -133,7 +133,7 @@ void ReplayDevice::Show(const Screen& screen) {
     text.resize(kStatusColumns, ' ');
     shown.Write(text);
   }
-  shown.PlaceCursor(screen.CursorColumn(), screen.CursorRow());
+  shown.PlaceCursor(screen.TextCursorColumn(), screen.TextCursorRow());
   shown.SetForeground(screen.Foreground());
   shown.SetBackground(screen.Background());
   inner_.Show(shown);
