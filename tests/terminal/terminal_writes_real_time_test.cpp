@@ -40,7 +40,8 @@ long SettledWriteCalls(pid_t pid) {
 }
 
 TEST(TerminalWritesTest, AKeysUpdateIsOneWrite) {
-  TmuxPane pane(Wrapped("DALVO_SOUND=off " +
+  // Silent and unrecorded: the terminal is all the game writes to.
+  TmuxPane pane(Wrapped("DALVO_SOUND=off DALVO_RECORD=0 " +
                         ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8")));
   ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << pane.Dump();
   pane.SendKeys({"2"});  // the title's key is the menu's: a game
