@@ -66,7 +66,8 @@ void DrawRows(Game& game, const std::string (&rows)[kCoachRows], bool notice) {
 // Waits for the engine's tables, which it starts building now if nobody asked before.
 void AwaitTables(Game& game) {
   Strategy& engine = EngineOf(game);
-  if (engine.Ready()) return;
+  const bool ready = engine.Ready();
+  if (game.watcher ? game.watcher->CoachFindsTablesReady(ready) : ready) return;
   const std::string rows[kCoachRows] = {"Coach: working out the odds...", "", ""};
   DrawRows(game, rows, false);
   game.console.Delay(0);  // shows the screen

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "flow/program_options.h"
+
 namespace dalvo {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr std::uint8_t kLongKeys = 0xE0;
 constexpr std::uint8_t kCheckTag = 0xF0;
 constexpr std::uint8_t kPendingTag = 0xF1;
 constexpr std::uint8_t kEndTag = 0xF2;
+constexpr std::uint8_t kCoachWaitedTag = 0xF3;
 constexpr std::uint64_t kShortOrdinalSteps = kLongKeys >> 2;
 constexpr std::size_t kShortMaxKeys = 4;
 constexpr int kDieValues = 7;  // 0 (blank) to 6
@@ -154,6 +157,11 @@ std::string EncodeHeader(const RecordHeader& header) {
   text += "\nsorting " + std::to_string(header.sorting);
   text += "\nspoken " + std::to_string(header.spoken ? 1 : 0);
   text += "\nscreen-reader " + std::to_string(header.screen_reader ? 1 : 0);
+  for (const ComputerLevel level : header.computers) {
+    text += "\ncomputer " + std::string(ComputerLevelName(level));
+  }
+  if (header.computer_pace) text += "\ncomputer-pace " + std::to_string(*header.computer_pace);
+  if (header.fixed_seed) text += "\nfixed-seed 1";
   for (const auto& [name, value] : header.options) text += "\n" + name + " " + value;
   for (const auto& entry : header.table) {
     text += "\ntable " + std::to_string(entry.place) + " " + std::to_string(entry.score) + " " +
@@ -211,6 +219,10 @@ std::string RecordEncoder::Check(const TurnCheck& check) {
   PutWord(out, static_cast<std::uint16_t>(packed));
   PutWord(out, check.draws);
   return Sealed(std::move(out));
+}
+
+std::string RecordEncoder::CoachWaited() {
+  return Chunk(std::string(1, static_cast<char>(kCoachWaitedTag)));
 }
 
 std::string RecordEncoder::End(bool finished) {
@@ -332,7 +344,7 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
     if (name == "format") {
       int format = 0;
       good = good && ReadNumber(value, format);
-      if (good && format != kRecordFormat) {
+      if (good && (format < kOldestRecordFormat || format > kRecordFormat)) {
         record.problem = Problem::kOtherVersion;
         record.detail =
             "The record is in a form this version of the game does not read "
@@ -363,6 +375,17 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
       int on = 0;
       good = good && ReadNumber(value, on) && (on == 0 || on == 1);
       (name == "spoken" ? header.spoken : header.screen_reader) = on == 1;
+    } else if (name == "computer") {
+      const std::optional<ComputerLevel> level = ComputerLevelNamed(value);
+      good = good && level && header.computers.size() < kMostComputers;
+      if (good) header.computers.push_back(*level);
+    } else if (name == "computer-pace") {
+      int pace = 0;
+      good = good && ReadNumber(value, pace) && pace >= 0 && pace <= kMostComputerPace;
+      if (good) header.computer_pace = pace;
+    } else if (name == "fixed-seed") {
+      good = good && value == "1";
+      header.fixed_seed = good;
     } else if (name == "table") {
       good = good && ReadTableEntry(value, header.table);
     } else if (name == "started") {
@@ -468,6 +491,9 @@ ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_versio
       for (auto& kept : chunk) record.events.push_back(std::move(kept));
       chunk.clear();
       last_place = TurnPlace(event.check);
+    } else if (tag == kCoachWaitedTag) {
+      event.kind = Kind::kCoachWaited;
+      chunk.push_back(event);
     } else if (tag == kEndTag) {
       const auto finished = body.Byte();
       if (!finished) return cut();

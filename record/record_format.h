@@ -8,15 +8,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "state/computer_level.h"
+
 namespace dalvo {
 
 inline constexpr std::string_view kRecordMagic = "triple-dalvo record";
-inline constexpr int kRecordFormat = 1;
+// Form 2 added the computer players, their pace, a seed given on the command line and the
+// coach's waits for its tables; a record of form 1 holds none of them and is read as before.
+inline constexpr int kRecordFormat = 2;
+inline constexpr int kOldestRecordFormat = 1;
 
 struct RecordHeader {
   std::string version;
@@ -27,7 +33,13 @@ struct RecordHeader {
   // them, and takes keys of their own, so a replay plays in the modes the game had.
   bool spoken = false;
   bool screen_reader = false;
-  std::string started;      // when the game started, for people; not used in a replay
+  // The computer players, in their seats' order, and the pause of their steps where the
+  // command line gave one (otherwise the default of the mode the game had).
+  std::vector<ComputerLevel> computers;
+  std::optional<int> computer_pace;
+  // The seed was given on the command line: the game kept every player off the top twenty.
+  bool fixed_seed = false;
+  std::string started;  // when the game started, for people; not used in a replay
   // The score table the game started with, which its top twenty shows: the entries that are
   // not blank, by their place in the table.
   struct TableEntry {
@@ -37,8 +49,7 @@ struct RecordHeader {
     bool operator==(const TableEntry&) const = default;
   };
   std::vector<TableEntry> table;
-  // Further "name value" lines, kept in their order, for options that change play and are
-  // not known here (the computer players and their levels, where the game has them).
+  // Further "name value" lines, kept in their order, that this version does not know.
   std::vector<std::pair<std::string, std::string>> options;
 };
 
@@ -61,7 +72,9 @@ struct TurnCheck {
 };
 
 struct RecordEvent {
-  enum class Kind { kKeys, kCheck, kEnd };
+  // kCoachWaited: the coach was asked before the engine's tables were built, and said it was
+  // working them out; where it is missing, the tables were ready.
+  enum class Kind { kKeys, kCheck, kEnd, kCoachWaited };
   Kind kind = Kind::kKeys;
   RecordedKeys keys;
   TurnCheck check;
@@ -77,6 +90,7 @@ class RecordEncoder {
   std::string Pending(std::string_view codes);
   std::string Keys(const RecordedKeys& keys);
   std::string Check(const TurnCheck& check);
+  std::string CoachWaited();
   std::string End(bool finished);
 
  private:

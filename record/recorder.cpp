@@ -122,6 +122,9 @@ void Recorder::GameStarts(Game& game) {
   header.sorting = game.state.SortDiceOption;
   header.spoken = game.console.Speaking();
   header.screen_reader = game.console.ForScreenReaders();
+  header.computers = game.computers.levels;
+  header.computer_pace = game.computers.pace_milliseconds;
+  header.fixed_seed = game.fixed_seed.has_value();
   header.options = plan_.options;
   for (int place = 1; place <= kTableEntries; ++place) {
     const std::string& name = game.state.HighScoreNames[place].str();
@@ -161,6 +164,11 @@ TurnCheck TurnCheckOf(const Game& game) {
 
 void Recorder::TurnEnds(const Game& game) {
   if (fd_ >= 0) Append(encoder_.Check(TurnCheckOf(game)));
+}
+
+bool Recorder::CoachFindsTablesReady(bool ready) {
+  if (!ready && fd_ >= 0) Append(encoder_.CoachWaited());
+  return ready;
 }
 
 void Recorder::GameEnds(const Game& game, bool finished) {

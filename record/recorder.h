@@ -32,8 +32,8 @@ struct RecordingPlan {
   int keep = kKeptRecords;
   // The date the run started, for the header (the time of day comes from the console).
   std::string date;
-  // Header lines of options that change play, beside the sorting (the computer players and
-  // their levels, where the game has them).
+  // Header lines of further options that change play (the sorting, the modes, the computer
+  // players, their pace and a seed given on the command line are taken from the game).
   std::vector<std::pair<std::string, std::string>> options;
 };
 
@@ -47,6 +47,7 @@ class Recorder : public PlayWatcher {
   void GameStarts(Game& game) override;
   void TurnEnds(const Game& game) override;
   void GameEnds(const Game& game, bool finished) override;
+  bool CoachFindsTablesReady(bool ready) override;
 
   // Where the last game went; empty when it could not be recorded, or not to its end.
   const std::string& LastPath() const { return path_; }

@@ -1,6 +1,7 @@
 #include "record/replay.h"
 
 #include "console/colours.h"
+#include "flow/coach.h"
 #include "flow/program.h"
 
 namespace dalvo {
@@ -13,7 +14,14 @@ void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& re
     state.HighScoreNames[entry.place] = entry.name;
     state.HighScores[entry.place] = static_cast<Integer>(entry.score);
   }
-  // Where the game has computer players, their levels in record.header.options are set here.
+  // The computer players and their pace; a seed given on the command line keeps every
+  // player off the top twenty, as it did in the recorded game.
+  game.computers.levels = record.header.computers;
+  game.computers.pace_milliseconds = record.header.computer_pace;
+  game.fixed_seed.reset();
+  if (record.header.fixed_seed) game.fixed_seed = record.header.seed;
+  game.seed = record.header.seed;
+  game.coach = AnswerCoach;
   // The modes the game had: the screen reader's here, the spoken one the replay device's.
   game.console.SetScreenReader(record.header.screen_reader);
   game.scores_on_disk = false;

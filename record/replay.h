@@ -9,8 +9,9 @@
 namespace dalvo {
 
 // Sets the game up as the recorded one started (the seed and the draws before it, the
-// sorting, the score table, the keys typed ahead), plays it with `replay` watching, and
-// ends the program with the replay's verdict. The score file is neither read nor written.
+// sorting, the modes, the computer players, the score table, the keys typed ahead), plays it with
+// `replay` watching, and ends the program with the replay's verdict. The score file is neither read
+// nor written.
 [[noreturn]] void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& record);
 
 }  // namespace dalvo

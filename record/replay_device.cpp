@@ -284,6 +284,10 @@ void ReplayDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadlin
     Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
                                ": the recorded game had ended here.");
   }
+  if (event.kind == RecordEvent::Kind::kCoachWaited) {
+    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
+                               ": the recorded game had asked the coach here.");
+  }
   if (event.keys.ordinal < look) {
     Stop(kReplayOutOfStep,
          "The replay is out of step with the record at " + Place() + ": keys were missed.");
@@ -325,6 +329,16 @@ void ReplayDevice::TurnEnds(const Game& game) {
   ++checks_matched_;
   ++next_;
   played_out_ = live.turn == kTurns && live.player == game.state.PlayerCount;
+}
+
+bool ReplayDevice::CoachFindsTablesReady(bool /*ready*/) {
+  // The replay's own build runs at its own pace: the recorded game's wait is what counts.
+  if (next_ < record_.events.size() &&
+      record_.events[next_].kind == RecordEvent::Kind::kCoachWaited) {
+    ++next_;
+    return false;
+  }
+  return true;
 }
 
 void ReplayDevice::GameEnds(const Game& /*game*/, bool finished) {

@@ -60,6 +60,7 @@ class ReplayDevice : public Device, public PlayWatcher {
   void GameStarts(Game& game) override { game_ = &game; }
   void TurnEnds(const Game& game) override;
   void GameEnds(const Game& game, bool finished) override;
+  bool CoachFindsTablesReady(bool ready) override;
 
  private:
   enum class Step { kNone, kThrow, kTurn };

@@ -17,6 +17,10 @@ class PlayWatcher {
   // When the game has ended: `finished` after its last turn and the top twenty, otherwise
   // abandoned with ESC.
   virtual void GameEnds(const Game& game, bool finished) = 0;
+  // When the coach is asked: whether it finds the engine's tables `ready` or shows that it is
+  // working them out first. That hangs on the time the background build took, so the
+  // recorder notes every wait, and a replay answers as the recorded game found them.
+  virtual bool CoachFindsTablesReady(bool ready) { return ready; }
 };
 
 }  // namespace dalvo

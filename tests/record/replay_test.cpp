@@ -3,6 +3,7 @@
 // why and where, after showing what they could.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "console/keys.h"
 #include "record/replay_device.h"
+#include "state/grand_total.h"
 #include "support/files.h"
 #include "support/recorded_session.h"
 
@@ -56,6 +58,10 @@ struct SessionCase {
   std::size_t games;       // records the session leaves
   std::size_t largest_kb;  // the size each record keeps within
   bool wildcards = false;  // the first game holds a wildcard, as the case means it to
+  // The coach had to wait for the engine's tables in the first game, and said so.
+  bool coach_waited = false;
+  // Who the first game kept off the top twenty, player by player; empty: not looked at.
+  std::vector<bool> kept_off = {};
 };
 
 std::vector<SessionCase> SessionCases() {
@@ -104,6 +110,53 @@ std::vector<SessionCase> SessionCases() {
     reader.options.screen_reader = true;
     cases.push_back(reader);
   }
+  {
+    // The coach's answers under the dice and on the card, and the computers' paced turns,
+    // which the automatic player's keys hurry: the coached person and the computers stay off
+    // the top twenty in the replay as they did in the game.
+    // The automatic player types at nearly every computer step, hurrying it: more keys than a
+    // person would type.
+    SessionCase coached{"a person with the coach against two computers", {}, 1, 12};
+    coached.options.player = AutoplayerOptions{.players = 1, .seed = 14, .coach_percent = 20};
+    coached.options.game_seed = 15;
+    coached.options.computers = {.levels = {ComputerLevel::kGood, ComputerLevel::kBest},
+                                 .pace_milliseconds = 300};
+    coached.kept_off = {true, true, true};
+    cases.push_back(coached);
+  }
+  {
+    // Nobody plays but the computers, paced by the spoken mode's default; a seed given keeps
+    // every player off the top twenty, and the replay draws the same dice from it.
+    SessionCase alone{"computers alone, spoken, the seed given", {}, 1, 10};
+    alone.options.player = AutoplayerOptions{.players = 0, .seed = 16};
+    alone.options.spoken = true;
+    alone.options.computers = {.levels = {ComputerLevel::kEasy, ComputerLevel::kBest},
+                               .pace_milliseconds = std::nullopt};
+    alone.options.fixed_seed = 4'000'000'000u;
+    alone.kept_off = {true, true};
+    cases.push_back(alone);
+  }
+  {
+    // The coach asked before the tables are built shows that it works them out; the replay,
+    // whose engine is ready by now (the case above built it), shows it all the same.
+    SessionCase waited{"the coach asked before the engine's tables are built", {}, 1, 8};
+    waited.options.player = AutoplayerOptions{.players = 1, .seed = 19, .coach_percent = 5};
+    waited.options.game_seed = 20;
+    waited.options.computers = {.levels = {ComputerLevel::kEasy}, .pace_milliseconds = 0};
+    waited.options.fresh_engine = true;
+    waited.coach_waited = true;
+    waited.kept_off = {true, true};
+    cases.push_back(waited);
+  }
+  {
+    // A person who never asks the coach and an easy computer: only the computer stays off.
+    SessionCase unaided{"a person against an easy computer, without the coach", {}, 1, 8};
+    unaided.options.player = AutoplayerOptions{.players = 1, .seed = 17};
+    unaided.options.game_seed = 18;
+    unaided.options.computers = {.levels = {ComputerLevel::kEasy}, .pace_milliseconds = 0};
+    unaided.kept_off = {false, true};
+    cases.push_back(unaided);
+  }
   return cases;
 }
 
@@ -117,6 +170,18 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
     if (test_case.wildcards) {
       ASSERT_TRUE(HadWildcard(session.final_states.at(0)));
     }
+    if (test_case.coach_waited) {
+      const ParsedRecord record = ParseRecord(ReadBytes(session.records.at(0)), "");
+      EXPECT_EQ(std::count_if(record.events.begin(), record.events.end(),
+                              [](const RecordEvent& event) {
+                                return event.kind == RecordEvent::Kind::kCoachWaited;
+                              }),
+                1);
+      EXPECT_TRUE(std::any_of(
+          session.screens.at(0).begin(), session.screens.at(0).end(), [](const Screen& screen) {
+            return testing::RowText(screen, 13, 1, 30) == "Coach: working out the odds...";
+          }));
+    }
     for (std::size_t game = 0; game < session.records.size(); ++game) {
       const std::string bytes = ReadBytes(session.records[game]);
       EXPECT_LE(bytes.size(), test_case.largest_kb * 1024) << "game " << game;
@@ -128,6 +193,13 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
         EXPECT_TRUE(replay.message.starts_with("End of the recorded game")) << replay.message;
         EXPECT_FALSE(replay.touched_score_file) << what;
         ExpectSameScreens(replay.screens, session.screens[game], what);
+        for (std::size_t player = 1; player <= test_case.kept_off.size(); ++player) {
+          const GameState& played = session.final_states.at(0);
+          const int p = static_cast<int>(player);
+          EXPECT_EQ(played.KeptOffTable[p], test_case.kept_off[player - 1]) << what << " " << p;
+          EXPECT_EQ(replay.final_state.KeptOffTable[p], played.KeptOffTable[p]) << what << " " << p;
+          EXPECT_EQ(GrandTotal(replay.final_state, p), GrandTotal(played, p)) << what << " " << p;
+        }
         // A spoken game's replay says the very words the game said, but for the menu's
         // last words that the game's first utterance took along; a game without speech
         // says nothing.
@@ -244,9 +316,9 @@ TEST(RecordedGame, DamagedCutAndForeignRecordsSayWhatAndWhere) {
        "replays only its own records\\.",
        false},
       {"another form",
-       [](std::string bytes) { return Replaced(bytes, "\nformat 1", "\nformat 2"); },
+       [](std::string bytes) { return Replaced(bytes, "\nformat 2", "\nformat 3"); },
        kReplayRefused,
-       "The record is in a form this version of the game does not read \\(form 2\\)\\. Nothing "
+       "The record is in a form this version of the game does not read \\(form 3\\)\\. Nothing "
        "could be replayed\\.",
        false},
       {"a damaged header line",

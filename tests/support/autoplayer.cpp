@@ -95,7 +95,7 @@ void Autoplayer::MakeMove(const Screen& screen) {
   } else if (Shows(screen, 8, 16, "Roll the Dice")) {
     device.Type("\r");
   } else if (Shows(screen, 6, 16, "Select Dice to re-roll")) {
-    std::string keys;
+    std::string keys = AskCoach() ? "?" : "";
     if (options_.chase_five_of_a_kind) {
       const GameState& state = test_.state;
       std::array<int, 7> counts{};
@@ -126,7 +126,12 @@ void Autoplayer::MakeMove(const Screen& screen) {
   }
 }
 
+bool Autoplayer::AskCoach() {
+  return options_.coach_percent > 0 && random_.Draw(100) < options_.coach_percent;
+}
+
 void Autoplayer::PlaceRoll(bool wildcard) {
+  if (AskCoach()) test_.device.Type("?");
   const int target = ChooseTarget(wildcard);
   ++placements_;
   // The highlight starts on cell 1; Down follows the cell numbers and Up wraps to 39.

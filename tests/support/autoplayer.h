@@ -27,6 +27,8 @@ struct AutoplayerOptions {
   // How often it types a random key (any byte, an extended key, a long line) instead of
   // its move: 100 makes it a monkey that only rarely finishes a game.
   int noise_percent = 0;
+  // How often it asks the coach (types ?) before it chooses its dice or its cell.
+  int coach_percent = 0;
   std::vector<std::string> names = {"Ann", "Bo", "Cy", "Di"};
 };
 
@@ -51,6 +53,7 @@ class Autoplayer {
   void Move();
   void TypeNoise();
   void MakeMove(const Screen& screen);
+  bool AskCoach();
   void PlaceRoll(bool wildcard);
   int ChooseTarget(bool wildcard);
 

@@ -7,6 +7,7 @@
 #include "record/recorder.h"
 #include "record/replay.h"
 #include "record/replay_device.h"
+#include "strategy/strategy.h"
 #include "support/files.h"
 
 namespace dalvo::testing {
@@ -25,6 +26,7 @@ class SessionWatcher : public PlayWatcher {
     in_game_ = true;
   }
   void TurnEnds(const Game& game) override { recorder_.TurnEnds(game); }
+  bool CoachFindsTablesReady(bool ready) override { return recorder_.CoachFindsTablesReady(ready); }
   void GameEnds(const Game& game, bool finished) override {
     recorder_.GameEnds(game, finished);
     session_.records.push_back(recorder_.LastPath());
@@ -53,6 +55,9 @@ RecordedSession RecordSession(const SessionOptions& options, const std::string& 
   SessionWatcher watcher(recorder, session, test.device);
   test.console.SetScreenReader(options.screen_reader);
   test.game.watcher = &watcher;
+  test.game.computers = options.computers;
+  test.game.fixed_seed = options.fixed_seed;
+  if (options.fresh_engine) test.game.strategy = std::make_shared<Strategy>();
   test.device.WhenShown([&](const Screen& screen) {
     if (watcher.InGame()) session.screens.back().push_back(screen);
   });
@@ -81,6 +86,7 @@ ReplayResult ReplayBytes(const std::string& bytes, bool spoken) {
   // A score file of its own, not a table at all, which the replay must leave alone: a game
   // that read it would end, one that saved would replace it or add files beside it.
   const TestGame scratch;
+  game.strategy = scratch.game.strategy;  // the tests' one engine, its tables built once
   game.high_score_path = scratch.directory() + "/3dviscor.dat";
   WriteBytes(game.high_score_path, "not a table");
   try {
@@ -90,6 +96,7 @@ ReplayResult ReplayBytes(const std::string& bytes, bool spoken) {
     result.message = exit.message;
   }
   result.spoken = device.Spoken();
+  result.final_state = game.state;
   const auto files = std::distance(std::filesystem::directory_iterator(scratch.directory()),
                                    std::filesystem::directory_iterator());
   result.touched_score_file = files != 1 || ReadBytes(game.high_score_path) != "not a table";

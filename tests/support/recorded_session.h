@@ -2,11 +2,14 @@
 // on, the screens its games showed, and a replay of a record on the scripted device.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/scripted_device.h"
 #include "record/record_format.h"
+#include "state/game.h"
 #include "support/autoplayer.h"
 
 namespace dalvo::testing {
@@ -32,6 +35,12 @@ struct SessionOptions {
   bool screen_reader = false;
   // Keys typed before the automatic player's first move (speech keys, keys typed ahead).
   std::string typed_first;
+  // The computer players, who sit after the automatic player's people, and --seed.
+  ComputerPlayers computers;
+  std::optional<std::uint32_t> fixed_seed;
+  // The game gets an engine of its own, its tables not built: the coach's first answer waits
+  // for them (about a second and a half). Otherwise the tests' one engine.
+  bool fresh_engine = false;
 };
 
 // Plays a session into `directory`/game.record (the later games: game.record-2, ...).
@@ -43,6 +52,7 @@ struct ReplayResult {
   std::vector<Screen> screens;
   std::vector<ScriptedDevice::Utterance> spoken;
   bool touched_score_file = false;  // a replay never reads or writes it
+  GameState final_state;            // as the replay left it: the top twenty merged
 };
 
 // Replays `bytes` without a viewer; a record that cannot be replayed at all gives
