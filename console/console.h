@@ -105,8 +105,9 @@ class Console {
   // With a screen reader or speech: nothing blinks and nothing moves, each throw is drawn
   // once, and the terminal's cursor stands on the item in focus.
   bool StillScreens() const { return screen_reader_ || Speaking(); }
-  // Told at every look for keys of the keys it brought, speech keys taken out (often none),
-  // so that a recorder sees every key the game reads and where it came; none: no one.
+  // Told at every look for keys of the keys it brought (often none), the speech keys among
+  // them: a speech key that comes in a timed wait makes the wait look again, so a recorder
+  // keeps them to replay the looks as they came. None: no one.
   void SetKeyListener(std::function<void(std::string_view keys)> listener) {
     key_listener_ = std::move(listener);
   }

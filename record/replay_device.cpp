@@ -276,6 +276,12 @@ void ReplayDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadlin
   if (options_.watched) HoldWhilePaused();
   if (next_ == record_.events.size()) StopAtRecordEnd();
   const RecordEvent& event = record_.events[next_];
+  // A look that waits only so long (a computer's pause) may find nothing: its time passes,
+  // the turn goes on, and the record's next event comes later.
+  if (event.kind != RecordEvent::Kind::kKeys && deadline) {
+    AdvanceTo(*deadline);
+    return;
+  }
   if (event.kind == RecordEvent::Kind::kCheck) {
     Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
                                ": the recorded turn had ended here.");

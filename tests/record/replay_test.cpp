@@ -133,6 +133,11 @@ std::vector<SessionCase> SessionCases() {
     alone.options.computers = {.levels = {ComputerLevel::kEasy, ComputerLevel::kBest},
                                .pace_milliseconds = std::nullopt};
     alone.options.fixed_seed = 4'000'000'000u;
+    // A speech key in a computer's pause: the game takes it, and the pause goes on. Until it
+    // comes the automatic player types nothing.
+    alone.options.typed_first = "20";  // the title's key plays; no person joins
+    alone.options.typed_later_at = std::chrono::seconds(60);
+    alone.options.typed_later = std::string(1, static_cast<char>(kKeyTellTotals));
     alone.kept_off = {true, true};
     cases.push_back(alone);
   }

@@ -63,6 +63,7 @@ RecordedSession RecordSession(const SessionOptions& options, const std::string& 
   });
   Autoplayer player(test, options.player);
   test.device.Type(options.typed_first);
+  if (options.typed_later_at) test.device.TypeAt(*options.typed_later_at, options.typed_later);
   session.status = RunProgram(test.game, options.sorting_words);
   session.spoken = test.device.Spoken();
   session.final_states = player.FinalStates();

@@ -35,6 +35,10 @@ struct SessionOptions {
   bool screen_reader = false;
   // Keys typed before the automatic player's first move (speech keys, keys typed ahead).
   std::string typed_first;
+  // Keys typed at a moment of the game's clock (none: nothing), the automatic player's keys
+  // held back until then.
+  std::optional<ScriptedDevice::Millis> typed_later_at;
+  std::string typed_later;
   // The computer players, who sit after the automatic player's people, and --seed.
   ComputerPlayers computers;
   std::optional<std::uint32_t> fixed_seed;
