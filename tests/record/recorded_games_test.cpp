@@ -11,6 +11,7 @@
 #include "record/replay_device.h"
 #include "record/screen_digest.h"
 #include "support/files.h"
+#include "support/test_game.h"
 
 namespace dalvo {
 namespace {
@@ -33,6 +34,8 @@ TEST(RecordedGames, ReplayAsTheyWereRecorded) {
     replay.WhenShown([&digest](const Screen& screen) { digest.Add(screen); });
     Console console(replay);
     Game game(console);
+    const testing::TestGame scratch;
+    game.strategy = scratch.game.strategy;  // the computers' tables, built once for all records
     ProgramExit exit{-1, ""};
     try {
       ReplayRecordedGame(game, replay, record);

@@ -92,8 +92,8 @@ std::vector<SessionCase> SessionCases() {
     cases.push_back(abandoned);
   }
   {
-    // The speech keys are taken before the game sees them and are not in the record: the
-    // replay, spoken or not, looks for keys just as often.
+    // The speech keys typed at the menu are taken there, before the game and its record
+    // start: the replay, spoken or not, looks for keys just as often.
     SessionCase spoken{"the spoken mode with its speech keys", {}, 1, 4};
     spoken.options.player = AutoplayerOptions{.players = 1, .seed = 6};
     spoken.options.game_seed = 7;
