@@ -96,7 +96,7 @@ class ReaderUser {
   void Respond(const std::string& line, int row) {
     if (::testing::Test::HasFatalFailure()) return;  // no key: the game stops here
     if (LineHas(line, "<Press any Key to Begin>")) return Type("2");
-    if (LineHas(line, "Enter the number of your choice:"))
+    if (LineHas(line, "0. Ends the Game."))  // the menu's last line, read down to it
       return Type(final_scores.empty() ? "2" : "0");
     if (LineHas(line, "How many Players")) return Type(std::to_string(names_.size()));
     if (LineHas(line, "Enter the name of player #")) {

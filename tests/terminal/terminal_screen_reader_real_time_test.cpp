@@ -132,6 +132,12 @@ TEST(TerminalScreenReaderTest, AWholeGameIsReadAtTheCursorAndInTheChangedRows) {
   ASSERT_TRUE(AwaitReading(pane, std::regex("Press any key to continue."), at)) << pane.Dump();
   pane.SendKeys({"Space"});
   ASSERT_TRUE(AwaitReading(pane, std::regex("Press the ENTER key to proceed"), at)) << pane.Dump();
+  // The menu: Orca reads a new screen from its top down to the cursor's line only, so the
+  // cursor stands on the last choice, and a reader reading at the cursor reads a choice.
+  pane.SendKeys({"Enter"});
+  ASSERT_TRUE(AwaitReading(pane, std::regex("^ *0\\. Ends the Game\\.$"), at)) << pane.Dump();
+  EXPECT_TRUE(ShowsMenu(pane.Grid())) << pane.Dump();
+  EXPECT_EQ(at.row, 14);
   pane.SendKeys({"0"});
   EXPECT_EQ(pane.AwaitWrappedExit(), 0);
   EXPECT_EQ(pane.NotRestored(), "");  // the cursor visible again among the rest
