@@ -140,7 +140,34 @@ package:
 	cmake --build "$(RELEASE_BUILD)" --target package
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(CHECK_RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD) $(CHECK_RELEASE_BUILD) \
+	  $(CLANG_BUILD)
+
+# A recorded game as a test case: `make record-test RECORD=FILE NAME=NAME` checks that this
+# build replays it with every turn's dice matching, then copies it to tests/records/NAME.record,
+# which the test RecordedGames.ReplayAsTheyWereRecorded replays from then on. The last game's
+# record is the newest file in ~/.local/state/triple-dalvo (see the README).
+.PHONY: record-test check-replay-clang
+record-test: game
+	@test -n "$(RECORD)" -a -n "$(NAME)" || \
+	  { echo "usage: make record-test RECORD=FILE NAME=NAME" >&2; exit 2; }
+	./$(BUILD)/triple-dalvo --replay "$(RECORD)" --check
+	cp "$(RECORD)" tests/records/$(NAME).record
+	@echo "tests/records/$(NAME).record: replayed by ctest -R RecordedGames"
+
+# The games in tests/records, recorded by a GCC build, replayed by a Clang build (Release, as
+# users build it, with the tests): the same dice and every screen the same, by its digest.
+# Clang's own warnings are not this target's concern (check-release has GCC's as errors).
+CLANG_BUILD ?= build-clang
+CLANG_CXX ?= clang++-14
+check-replay-clang:
+	$(PREREQUISITES) test
+	$(PREREQUISITES) fuzz
+	test -f $(CLANG_BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CLANG_CXX) \
+	  -DDALVO_TESTS=ON -DDALVO_WERROR=OFF
+	cmake --build $(CLANG_BUILD) -j $(JOBS) --target dalvo_tests
+	$(CLANG_BUILD)/tests/dalvo_tests --gtest_filter='RecordedGames.*:RecordedGame.*'
 
 # The high-score reader under libFuzzer, for FUZZ_SECONDS; any finding fails. New inputs go to
 # $(FUZZ_BUILD)/corpus and findings to $(FUZZ_BUILD)/findings; fuzz/corpus is only read.

@@ -1,10 +1,16 @@
 // PC-Triple Dalvo: a three-column dice game for one to four players on one keyboard.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/scripted_device.h"
 #include "flow/program.h"
+#include "record/record_options.h"
+#include "record/replay.h"
+#include "record/screen_digest.h"
 #include "state/game.h"
 #ifdef DALVO_SHOW_TRACE
 #include "terminal/show_trace_device.h"
@@ -15,6 +21,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]\n"
+    "       triple-dalvo [--record FILE | --no-record] ...\n"
+    "       triple-dalvo [--speech] --replay FILE [--check]\n"
     "\n"
     "PC-Triple Dalvo, a full-screen dice game for one to four players at one\n"
     "keyboard: every player fills a score card of three columns, scored once,\n"
@@ -28,6 +36,12 @@ constexpr const char* kUsage =
     "playing by ear. --screen-reader (or DALVO_SCREEN_READER=1) is for screen\n"
     "readers: nothing blinks or moves, the dice are written as numbers too, and\n"
     "the cursor stands on the item in focus.\n"
+    "\n"
+    "Every game is recorded, into ~/.local/state/triple-dalvo (the newest 30 are\n"
+    "kept), or into FILE with --record FILE; --no-record or DALVO_RECORD=0 turns it\n"
+    "off. --replay FILE plays a recorded game again (Space pauses, N and T step to\n"
+    "the next throw and turn, + and - change the speed, Q leaves); with --check it\n"
+    "replays without a terminal and says whether every turn matched the record.\n"
     "\n"
     "Keys:\n"
     "  0-4         choose from the main menu\n"
@@ -78,6 +92,43 @@ int SortingWords(int argc, char** argv) {
   return words;
 }
 
+// Today's date for the record's header.
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int Replay(const dalvo::RecordOptions& options, bool speech) {
+  const dalvo::ParsedRecord record = dalvo::ReadRecordFile(options.replay, DALVO_VERSION);
+  if (!record.Replayable()) {
+    std::fprintf(stderr, "triple-dalvo: %s\n", record.detail.c_str());
+    return dalvo::kReplayRefused;
+  }
+  if (options.check) {  // no terminal: a virtual clock and no keys but the record's
+    dalvo::ScriptedDevice device;
+    dalvo::ReplayDevice replay(device, record, {.watched = false, .speed = 1});
+    dalvo::ScreenDigest digest;
+    replay.WhenShown([&digest](const dalvo::Screen& screen) { digest.Add(screen); });
+    dalvo::Console console(replay);
+    dalvo::Game game(console);
+    try {
+      dalvo::ReplayRecordedGame(game, replay, record);
+    } catch (const dalvo::ProgramExit& exit) {
+      std::printf("%s\nScreens: %d, digest %s\n", exit.message.c_str(), digest.Screens(),
+                  digest.Text().c_str());
+      return exit.status;
+    }
+  }
+  auto device = dalvo::OpenTerminalDevice(speech);
+  dalvo::ReplayDevice replay(*device, record, {});
+  dalvo::Console console(replay);
+  dalvo::Game game(console);
+  dalvo::ReplayRecordedGame(game, replay, record);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +137,14 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     return Answer("triple-dalvo " DALVO_VERSION "\n");
   }
+  // The words about records are taken out first: they do not sort the dice.
+  const dalvo::RecordOptions records = dalvo::TakeRecordOptions(argc, argv);
+  if (!records.error.empty()) {
+    std::fprintf(stderr, "triple-dalvo: %s (see --help)\n", records.error.c_str());
+    return 2;
+  }
+  if (!records.replay.empty())
+    return Replay(records, AskedFor(argc, argv, kSpeechOption, "DALVO_SPEECH"));
   auto device = dalvo::OpenTerminalDevice(AskedFor(argc, argv, kSpeechOption, "DALVO_SPEECH"));
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
@@ -96,6 +155,11 @@ int main(int argc, char** argv) {
   dalvo::Console console(*device);
   console.SetScreenReader(AskedFor(argc, argv, kScreenReaderOption, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
+  dalvo::RecordingPlan plan;
+  plan.version = DALVO_VERSION;
+  plan.date = Today();
+  const auto recorder = dalvo::MakeRecorder(records, plan, game.high_score_path);
+  game.watcher = recorder.get();
   const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
   device->Exit(status, {});
 }

@@ -46,6 +46,8 @@ def child_environment(directory):
         "LC_ALL": "C.UTF-8",
         "ESCDELAY": "25",
         "ALSA_CONFIG_PATH": alsa,
+        # The game records every game: here, not in the home directory, and at its real cost.
+        "XDG_STATE_HOME": os.path.join(directory, "state"),
     }
 
 
@@ -385,6 +387,25 @@ def measure_scripted(report, build):
                 cpu <= 20)
 
 
+def measure_recording(report, build):
+    """What recording a game costs each key it reads, and how large a record is."""
+    program = os.path.join(build, "bench", "record_bench")
+    if not os.path.exists(program):
+        report.missing("recording, per key", "<= 20 us", "built with the tests")
+        return
+    result = subprocess.run([program], check=True, capture_output=True, text=True)
+    values = dict(field.split("=") for field in result.stdout.split())
+    per_key = float(values["per_key_us"])
+    report.line("recording, per key", f"{per_key:.2f} us CPU", "<= 20 us",
+                f"absolute; 4-player scripted games with and without the recorder (median CPU "
+                f"{values['median_cpu_recorded_ms']} against {values['median_cpu_plain_ms']} ms, "
+                f"{values['keys']} keys read a game)", per_key <= 20)
+    largest = float(values["largest_record_bytes"])
+    report.line("record of a 4-player game", f"{float(values['record_bytes']) / 1024:.1f} KB",
+                "<= 8 KB", f"absolute; the largest of {values['runs']} games "
+                f"{largest / 1024:.1f} KB", largest <= 8 * 1024)
+
+
 def measure_speech(report, game, env, work):
     """A mark key's words reach the speech server soon after the key, as its screen change
     reaches the terminal in a game without speech."""
@@ -424,6 +445,7 @@ def main():
         measure_replays(report, options.build, env, work, run, built)
         measure_loaded_pace(report, game, env, work, built)
         measure_scripted(report, options.build)
+        measure_recording(report, options.build)
         measure_speech(report, game, env, work)
     finally:
         if options.keep:

@@ -93,6 +93,10 @@ void Console::Collect(std::optional<TimePoint> deadline) {
   const std::size_t first = keys_.size();
   device_.CollectKeys(keys_, deadline);
   if (Speaking()) TakeSpeechKeys(first);
+  if (key_listener_) {
+    const std::string arrived(keys_.begin() + static_cast<std::ptrdiff_t>(first), keys_.end());
+    key_listener_(arrived);
+  }
 }
 
 void Console::TakeSpeechKeys(std::size_t first) {

@@ -100,6 +100,14 @@ class Console {
   // With a screen reader or speech: nothing blinks and nothing moves, each throw is drawn
   // once, and the terminal's cursor stands on the item in focus.
   bool StillScreens() const { return screen_reader_ || Speaking(); }
+  // Told at every look for keys of the keys it brought, speech keys taken out (often none),
+  // so that a recorder sees every key the game reads and where it came; none: no one.
+  void SetKeyListener(std::function<void(std::string_view keys)> listener) {
+    key_listener_ = std::move(listener);
+  }
+  // The keys typed ahead and not yet read; a replay puts them back before its game starts.
+  std::string PendingKeys() const { return std::string(keys_.begin(), keys_.end()); }
+  void PreloadKeys(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
 
   // Ends the program at once if the player has asked it to end; see Device.
   void ExitIfInterrupted() { device_.ExitIfInterrupted(); }
@@ -156,6 +164,7 @@ class Console {
   bool focus_sent_ = true;           // the device has the focus above
   bool after_extended_key_ = false;  // the next key collected is a scan code
   std::map<std::uint8_t, std::function<std::string()>> tellers_;
+  std::function<void(std::string_view keys)> key_listener_;
 };
 
 }  // namespace dalvo

@@ -65,7 +65,7 @@ void EndFinishedGame(Game& game) {
   Console& console = game.console;
   MergeHighScores(game.state);
   // On the disk before any screen shows a player's place: a game ended there is kept.
-  SaveFinishedGame(game);
+  if (game.scores_on_disk) SaveFinishedGame(game);
   // The placement is ignored, so the message continues the last player's name on row 6,
   // in its cyan on black.
   console.PlaceCursor(kEndMessageColumn, game.state.BaseRow + kEndMessageRowBelowBase);
@@ -75,28 +75,35 @@ void EndFinishedGame(Game& game) {
   SayGameOver(game);
   console.ReadKey();
   ShowTopTwenty(game);
-  SaveHighScores(game);  // writes only what changed since, and tells what the saves found
+  if (game.scores_on_disk) SaveHighScores(game);  // writes only what changed, says what it found
 }
 
 }  // namespace
 
-int RunProgram(Game& game, int word_count) {
+void PlayOneGame(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
+  if (game.watcher) game.watcher->GameStarts(game);
+  EnterPlayers(game);
+  console.SetBackground(kBlack);
+  console.ClearScreen();
+  console.SetForeground(kYellow);
+  DrawOpeningScreens(game);
+  console.ForgetHints();  // each game tells its keys once
+  console.SetTotalsTeller([&game] { return TellTotals(game.state); });
+  PlayGame(game);
+  console.SetTotalsTeller(NoGameTotals);
+  if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
+  if (game.watcher) game.watcher->GameEnds(game, !state.AbortToMenu);
+}
+
+int RunProgram(Game& game, int word_count) {
+  GameState& state = game.state;
   StartUp(game, word_count);  // loads the table for the first menu
   for (;;) {
     MainMenu(game);
     if (state.QuitRequested) return 0;
-    EnterPlayers(game);
-    console.SetBackground(kBlack);
-    console.ClearScreen();
-    console.SetForeground(kYellow);
-    DrawOpeningScreens(game);
-    console.ForgetHints();  // each game tells its keys once
-    console.SetTotalsTeller([&game] { return TellTotals(game.state); });
-    PlayGame(game);
-    console.SetTotalsTeller(NoGameTotals);
-    if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
+    PlayOneGame(game);
     ResetGameState(state);
     LoadHighScores(game);
   }

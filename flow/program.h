@@ -9,4 +9,9 @@ namespace dalvo {
 // number of command-line words: any word at all turns dice sorting on.
 int RunProgram(Game& game, int word_count);
 
+// One game from the question for the number of players to the top twenty after it (or to
+// its abandonment), as the main loop plays it after the menu's play choice; a replay plays
+// a recorded game through it too. Tells `game.watcher` of the game's start, turns and end.
+void PlayOneGame(Game& game);
+
 }  // namespace dalvo

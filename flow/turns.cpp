@@ -93,6 +93,7 @@ bool PlayTurn(Game& game) {
     if (state.AbortToMenu) return false;
   }
   PlaceRoll(game);
+  if (game.watcher) game.watcher->TurnEnds(game);
   DrawPlayerName(game);
   if (state.TurnNumber == kTurns) console.Delay(kFinalCardMilliseconds);  // the card stays
   if (state.PlayerCount > 1) {

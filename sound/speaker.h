@@ -18,6 +18,9 @@ class Speaker {
   // The game waits for the player and makes no sound meanwhile: a speaker may stop its device
   // once what it has been given has played.
   virtual void Rest() {}
+  // Whether a tone made now is heard: a device still opening drops what it is given, so a
+  // signal that must be heard waits until this holds.
+  virtual bool Ready() const { return true; }
 };
 
 // A speaker that keeps silent.

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "state/game_state.h"
+#include "state/play_watcher.h"
 #include "state/random.h"
 
 namespace dalvo {
@@ -26,6 +27,10 @@ struct Game {
   std::string high_scores_saved;
   // What the last save has to tell the player of the file, below the top-twenty screen.
   std::string high_score_notice;
+  // Whether a finished game is saved into the table's file; a replay keeps it untouched.
+  bool scores_on_disk = true;
+  // Told of every game's start, turns and end, where a game is recorded or replayed.
+  PlayWatcher* watcher = nullptr;
 };
 
 // One draw of the game's random generator: 0..n-1, all equally likely.

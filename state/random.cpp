@@ -10,6 +10,7 @@ int RandomGenerator::Draw(int n) {
   std::uint32_t value = 0;
   do {
     value = static_cast<std::uint32_t>(engine_());
+    ++draws_;
   } while (value >= limit);
   return static_cast<int>(value % range);
 }

@@ -40,6 +40,10 @@ namespace {
 constexpr auto kGiveBackTime = std::chrono::milliseconds(50);
 // The terminal went away: the status a hang-up signal would give.
 constexpr int kHangUpStatus = 128 + SIGHUP;
+// Speech failing at start may find the speaker still opening its device (on a loaded
+// machine, a second or more): its tones wait that long at most, trying again this often.
+constexpr auto kSpeakerOpeningWait = std::chrono::seconds(3);
+constexpr auto kSpeakerOpeningRetry = std::chrono::milliseconds(20);
 
 class TerminalDevice final : public Device {
  public:
@@ -67,7 +71,7 @@ class TerminalDevice final : public Device {
   void Suspend();
   void ShowCursor(bool visible) { output_.Send(session_.ShowCursor(visible)); }
   // The wait for a key ends at `deadline`, or earlier where an ESC held back is due.
-  std::optional<TimePoint> KeyWaitEnd(std::optional<TimePoint> deadline) const;
+  std::optional<TimePoint> KeyWaitEnd(std::optional<TimePoint> deadline);
   // Follows a resize or resume: the size is read again, the screen is repainted in full.
   void AfterResizeOrResume();
   // While the window is too small: the message, keys kept in `held_`, until it is enlarged.
@@ -106,7 +110,8 @@ class TerminalDevice final : public Device {
   Screen last_shown_;  // what the game last showed, the focus placed
   bool shown_any_ = false;
   bool tones_due_ = false;  // the trouble's tones are still to be played
-  bool sleeping_ = false;   // in SleepUntil
+  TimePoint trouble_noticed_{};
+  bool sleeping_ = false;  // in SleepUntil
 };
 
 TerminalDevice::TerminalDevice(bool utf8, bool spoken)
@@ -169,10 +174,12 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
   }
 }
 
-std::optional<TimePoint> TerminalDevice::KeyWaitEnd(std::optional<TimePoint> deadline) const {
-  const std::optional<TimePoint> escape = input_.Deadline();
-  if (!escape) return deadline;
-  return deadline ? std::min(*deadline, *escape) : *escape;
+std::optional<TimePoint> TerminalDevice::KeyWaitEnd(std::optional<TimePoint> deadline) {
+  std::optional<TimePoint> end = deadline;
+  const auto sooner = [&end](TimePoint time) { end = end ? std::min(*end, time) : time; };
+  if (const std::optional<TimePoint> escape = input_.Deadline()) sooner(*escape);
+  if (tones_due_ && !sleeping_ && !speaker_->Ready()) sooner(Now() + kSpeakerOpeningRetry);
+  return end;
 }
 
 void TerminalDevice::SleepUntil(TimePoint deadline) {
@@ -280,10 +287,13 @@ void TerminalDevice::NoteSpeechTrouble() {
   if (voice_ && shown_any_ && trouble_.Notice(voice_->Notice(), last_shown_)) {
     display_.Show(trouble_.Over(last_shown_));
     tones_due_ = true;
+    trouble_noticed_ = Now();
   }
   // In a sleep the speaker may have been promised silence to its end (QuietUntil): the tones
-  // wait for the sleep's end or the next wait for a key.
+  // wait for the sleep's end or the next wait for a key. A speaker still opening its device
+  // would drop them: they wait for it too, a while at most (KeyWaitEnd wakes to try again).
   if (!tones_due_ || sleeping_) return;
+  if (!speaker_->Ready() && Now() < trouble_noticed_ + kSpeakerOpeningWait) return;
   tones_due_ = false;
   for (const TroubleTone& tone : kTroubleSignal) {
     const auto length = std::chrono::milliseconds(tone.milliseconds);

@@ -71,6 +71,9 @@ class Output {
   // The count of `news` when the game began to wait for a key (-1: it has not): while no
   // news has come since, the device may rest as soon as its sound has played.
   std::atomic<std::int64_t> rest_asked_at{-1};
+  // Set once the device takes sound, or once the thread has given it up: tones made before
+  // are dropped.
+  std::atomic<bool> ready{false};
 
   void Announce() {
     news.fetch_add(1);
@@ -88,6 +91,7 @@ class Output {
 
   // Called by the sound thread when it has let go of the device.
   void Finish() {
+    ready.store(true);
     {
       std::lock_guard lock(mutex_);
       finished_ = true;
@@ -182,6 +186,7 @@ void Play(Output& output, snd_pcm_t* pcm, std::int64_t buffer_frames) {
   while (output.queue.Pop()) {
     // Clicks made while the device was opening stay silent.
   }
+  output.ready.store(true);
   // Frame 0 plays kLatency after it is due: the first write holds what lies in between.
   ToneRenderer renderer(kSampleRate, Clock::now() - kLatency);
   TimePoint last_news{};  // long ago: the device rests until the first tone
@@ -271,6 +276,7 @@ class AlsaSpeaker : public Speaker {
   }
   // No wake for these: the thread reads them when it wakes anyway.
   void Rest() override { output_->rest_asked_at.store(output_->news.load()); }
+  bool Ready() const override { return output_->ready.load(); }
   void QuietUntil(TimePoint time) override {
     output_->quiet_until.store(
         std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count(),

@@ -1,6 +1,7 @@
 #include "support/autoplayer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "console/keys.h"
 
@@ -93,7 +94,16 @@ void Autoplayer::MakeMove(const Screen& screen) {
     device.Type("\r");
   } else if (Shows(screen, 6, 16, "Select Dice to re-roll")) {
     std::string keys;
-    if (static_cast<int>(random_.Draw(100)) < options_.reroll_percent) {
+    if (options_.chase_five_of_a_kind) {
+      const GameState& state = test_.state;
+      std::array<int, 7> counts{};
+      for (int die = 1; die <= kDice; ++die) ++counts[state.Die(die)];
+      const auto commonest =
+          static_cast<Integer>(std::max_element(counts.begin() + 1, counts.end()) - counts.begin());
+      for (int die = 1; die <= kDice; ++die) {
+        if (state.Die(die) != commonest) keys.push_back(static_cast<char>('0' + die));
+      }
+    } else if (static_cast<int>(random_.Draw(100)) < options_.reroll_percent) {
       for (char die = '1'; die <= '5'; ++die) {
         if (random_.Draw(2) == 0) keys.push_back(die);
       }

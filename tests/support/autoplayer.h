@@ -21,6 +21,9 @@ struct AutoplayerOptions {
   // (which may be refused), in percent.
   int reroll_percent = 60;
   int random_cell_percent = 0;
+  // Re-rolls every die that does not show the commonest face, as a player after five of a
+  // kind does, instead of marking dice at random: five of a kind, and wildcards, come often.
+  bool chase_five_of_a_kind = false;
   // How often it types a random key (any byte, an extended key, a long line) instead of
   // its move: 100 makes it a monkey that only rarely finishes a game.
   int noise_percent = 0;

@@ -30,6 +30,7 @@ ChildResult RunInDirectory(const std::string& directory, const std::string& word
 TEST(TerminalCommandLineTest, HelpAndVersionAnswerWithoutTerminalOrScoreFile) {
   const std::vector<std::string> usage = {
       "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]",
+      "--record FILE; --no-record or DALVO_RECORD=0 turns it\noff. --replay FILE plays",
       "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen",
       "dice game for one to four players",
       "Any word on the command line starts the game with the dice sorted",

@@ -182,17 +182,32 @@ TEST(TerminalSpeechTest, ASpeakerSignalSaysAtOnceThatSpeechFailed) {
       " SPEECHD_ADDRESS=" + ShellQuote("unix_socket:" + made + "/none") + " " +
       WithQuickClock(ProgramCommand(GameBinary(), "--speech", "tmux-256color", "C.UTF-8"))));
   ASSERT_TRUE(pane->AwaitText(25, 1, "Speech is not available: ")) << pane->Dump();
-  std::this_thread::sleep_for(milliseconds(1000));  // the tones, played out
+  constexpr std::int64_t kPerMs = 48;  // the speaker's 48 kHz
+  const auto captured = [&capture] {
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+  };
+  // The tones, played out: until the capture holds a second tone and silence after it, which
+  // on a loaded machine may take longer than the signal itself.
+  std::vector<testing::SoundRun> runs;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const std::vector<std::int16_t> samples = captured();
+    runs = SoundRuns(samples);
+    const bool played = runs.size() >= 2 && static_cast<std::int64_t>(samples.size()) >
+                                                runs[1].start + runs[1].length + 50 * kPerMs;
+    if (played || std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(milliseconds(50));
+  }
   pane->SendKeys({"C-c"});
   EXPECT_EQ(pane->AwaitWrappedExit(), 255);
-  std::ifstream file(capture, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   std::filesystem::remove_all(made);
-  const auto runs = SoundRuns(samples);
-  constexpr std::int64_t kPerMs = 48;  // the speaker's 48 kHz
-  ASSERT_GE(runs.size(), 2u) << runs.size() << " tones heard";
+  ASSERT_GE(runs.size(), 2u) << runs.size() << " tones heard, the first "
+                             << (runs.empty() ? 0 : runs[0].length / kPerMs) << " ms long";
   // The first two tones the game made: nothing sounds before them on this screen.
   for (std::size_t index = 0; index < 2; ++index) {
     EXPECT_NEAR(runs[index].length, kTroubleSignal[index].milliseconds * kPerMs, 10 * kPerMs)
