@@ -8,7 +8,8 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 PREREQUISITES ?= tools/install-prerequisites
 
-.PHONY: all game build play test check-reproducible test-fast test-sanitize check-release release bench clean install \
+.PHONY: all game build play test check-reproducible test-fast test-sanitize check-release release bench \
+  bench-strategy clean install \
   uninstall package
 
 all: build
@@ -86,8 +87,22 @@ test-sanitize:
 # The game's cost on this machine, measured on the real program in a pseudo-terminal beside
 # C and curses references built at the time: about three minutes, one line per figure (see
 # docs/performance.md). Not part of `make test`.
-bench: build
+bench: build bench-strategy
 	python3 -B bench/bench.py --build $(BUILD)
+
+# The computer players: the exact one-column optimum, the table's build time and size, each
+# level's scores over STRATEGY_GAMES seeded games played by the real game flow (100,000 by
+# default), the time of a computer's turn, and the levels' win rates against each other over
+# STRATEGY_HEAD_TO_HEAD seeds a pair; printed and written to $(BUILD)/bench/strategy.json.
+# It uses every processor (STRATEGY_THREADS to use fewer): about three and a half minutes on
+# fourteen.
+STRATEGY_GAMES ?= 100000
+STRATEGY_HEAD_TO_HEAD ?= 20000
+STRATEGY_THREADS ?= $(shell nproc)
+bench-strategy: build
+	./$(BUILD)/bench/strategy_bench --games $(STRATEGY_GAMES) \
+	  --head-to-head $(STRATEGY_HEAD_TO_HEAD) --threads $(STRATEGY_THREADS) \
+	  --json $(BUILD)/bench/strategy.json
 
 # The game's Release build, as users build it, but with warnings as errors: CI sees what only
 # the optimiser warns about. Nothing is run.

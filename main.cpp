@@ -4,10 +4,12 @@
 #include <ctime>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/scripted_device.h"
 #include "flow/program.h"
+#include "flow/program_options.h"
 #include "record/record_options.h"
 #include "record/replay.h"
 #include "record/screen_digest.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: triple-dalvo [--speech] [--screen-reader] [WORD...]\n"
+    "       triple-dalvo [--computer LEVEL]... [--seed N] [--computer-pace MS] ...\n"
     "       triple-dalvo [--record FILE | --no-record] ...\n"
     "       triple-dalvo [--speech] --replay FILE [--check]\n"
     "\n"
@@ -30,12 +33,22 @@ constexpr const char* kUsage =
     "terminal of 80 x 24 or more.\n"
     "\n"
     "Any word on the command line starts the game with the dice sorted after every\n"
-    "throw; only --help or --version alone print this or the version instead.\n"
+    "throw, but for the options named here; only --help or --version alone print\n"
+    "this or the version instead.\n"
     "--speech (or DALVO_SPEECH=1 in the environment) speaks every screen through\n"
     "speech-dispatcher and keeps the terminal's cursor on the item in focus, for\n"
     "playing by ear. --screen-reader (or DALVO_SCREEN_READER=1) is for screen\n"
     "readers: nothing blinks or moves, the dice are written as numbers too, and\n"
     "the cursor stands on the item in focus.\n"
+    "\n"
+    "--computer LEVEL adds a computer player, up to three times; LEVEL is easy,\n"
+    "good or best, the strongest. The game then asks how many people play besides\n"
+    "them; with none the computers play alone, to be watched. --computer-pace MS\n"
+    "is the pause of each computer step in milliseconds (600, in the spoken mode\n"
+    "2000; 0: as fast as the screen shows); any key hurries a computer's turn and\n"
+    "ESC leaves the game. --seed N (0 to 4294967295) fixes the dice, which the\n"
+    "clock seeds otherwise. A computer's score, a score the coach helped and the\n"
+    "scores of a game with known dice do not enter the top twenty.\n"
     "\n"
     "Every game is recorded, into ~/.local/state/triple-dalvo (the newest 30 are\n"
     "kept), or into FILE with --record FILE; --no-record or DALVO_RECORD=0 turns it\n"
@@ -49,6 +62,8 @@ constexpr const char* kUsage =
     "  1-5         mark a die to throw again, or unmark it\n"
     "  ENTER       throw the marked dice again; place the roll\n"
     "  arrow keys  move the highlight over the score card\n"
+    "  ?           the coach, while choosing dice or a cell: the best choice, and\n"
+    "              the final score it and your choice can expect\n"
     "  ESC         leave the game for the main menu while choosing dice\n"
     "  Ctrl-X      the same, with speech or a screen reader\n"
     "  TAB         with speech or a screen reader: the next free cell\n"
@@ -71,25 +86,10 @@ int Answer(const char* text) {
   return 0;
 }
 
-constexpr std::string_view kSpeechOption = "--speech";
-constexpr std::string_view kScreenReaderOption = "--screen-reader";
-
 // The option on the command line, or its variable set to 1.
-bool AskedFor(int argc, char** argv, std::string_view option, const char* variable_name) {
-  for (int index = 1; index < argc; ++index) {
-    if (argv[index] == option) return true;
-  }
+bool AskedFor(bool option, const char* variable_name) {
   const char* variable = std::getenv(variable_name);
-  return variable != nullptr && std::string_view(variable) == "1";
-}
-
-// The words that sort the dice: every word but the options.
-int SortingWords(int argc, char** argv) {
-  int words = 0;
-  for (int index = 1; index < argc; ++index) {
-    words += argv[index] != kSpeechOption && argv[index] != kScreenReaderOption ? 1 : 0;
-  }
-  return words;
+  return option || (variable != nullptr && std::string_view(variable) == "1");
 }
 
 // Today's date for the record's header.
@@ -143,9 +143,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "triple-dalvo: %s (see --help)\n", records.error.c_str());
     return 2;
   }
-  if (!records.replay.empty())
-    return Replay(records, AskedFor(argc, argv, kSpeechOption, "DALVO_SPEECH"));
-  auto device = dalvo::OpenTerminalDevice(AskedFor(argc, argv, kSpeechOption, "DALVO_SPEECH"));
+  const dalvo::ParsedOptions parsed =
+      dalvo::ParseProgramOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "triple-dalvo: %s\n", parsed.error.c_str());
+    return dalvo::kUsageStatus;
+  }
+  const dalvo::ProgramOptions& options = parsed.options;
+  const bool speech = AskedFor(options.speech, "DALVO_SPEECH");
+  if (!records.replay.empty()) return Replay(records, speech);
+  auto device = dalvo::OpenTerminalDevice(speech);
 #ifdef DALVO_SHOW_TRACE
   // For the tests and the benchmark: every shown screen recorded (see docs/performance.md).
   if (const char* trace = std::getenv(dalvo::kShowTraceVariable); trace != nullptr && *trace) {
@@ -153,13 +160,14 @@ int main(int argc, char** argv) {
   }
 #endif
   dalvo::Console console(*device);
-  console.SetScreenReader(AskedFor(argc, argv, kScreenReaderOption, "DALVO_SCREEN_READER"));
+  console.SetScreenReader(AskedFor(options.screen_reader, "DALVO_SCREEN_READER"));
   dalvo::Game game(console);
   dalvo::RecordingPlan plan;
   plan.version = DALVO_VERSION;
   plan.date = Today();
   const auto recorder = dalvo::MakeRecorder(records, plan, game.high_score_path);
   game.watcher = recorder.get();
-  const int status = dalvo::RunProgram(game, SortingWords(argc, argv));
+  dalvo::ApplyProgramOptions(options, game);
+  const int status = dalvo::RunProgram(game, options.sorting_words);
   device->Exit(status, {});
 }

@@ -168,6 +168,17 @@ void Console::WaitForKey() {
   }
 }
 
+bool Console::KeyWithin(int milliseconds) {
+  if (!keys_.empty()) return true;
+  beat_.reset();  // the pause is no frame of an animation
+  const TimePoint deadline = device_.Now() + std::chrono::milliseconds(milliseconds);
+  do {
+    Show();
+    Collect(deadline);  // a speech key taken away leaves the queue empty before the deadline
+  } while (keys_.empty() && device_.Now() < deadline);
+  return !keys_.empty();
+}
+
 std::uint8_t Console::ReadKey() {
   WaitForKey();
   const std::uint8_t key = keys_.front();

@@ -52,10 +52,15 @@ class Console {
 
   // True when a key is waiting; the key stays for the next read.
   bool KeyAvailable();
+  // True when a key already collected waits, without looking for new ones.
+  bool KeyCollected() const { return !keys_.empty(); }
   // Blocks until a key is waiting, without taking it.
   void WaitForKey();
   // Blocks until a key is waiting and takes it.
   std::uint8_t ReadKey();
+  // Waits until a key is waiting or `milliseconds` have passed, without taking the key:
+  // true when one waits. A pause that a key may cut short.
+  bool KeyWithin(int milliseconds);
   // Reads a line with echo: printable characters are echoed and kept up to 126, Backspace
   // removes the last, ESC the whole line; ENTER ends it and moves to the next row.
   std::string ReadLine();

@@ -53,7 +53,7 @@ void ScriptedDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
 }
 
 void ScriptedDevice::StopWhenIdleTooLong() const {
-  if (next_key_ == script_.size() && elapsed_ > last_key_at_ + kIdleLimit) {
+  if (idle_limit_ && next_key_ == script_.size() && elapsed_ > last_key_at_ + kIdleLimit) {
     throw ScriptExhausted();
   }
 }

@@ -40,6 +40,9 @@ class ScriptedDevice : public Device {
   // keys, as an automatic player reading the shown screen does.
   void WhenKeysRunOut(std::function<void()> refill) { refill_ = std::move(refill); }
   std::size_t PendingKeys() const { return script_.size() - next_key_; }
+  // For games nobody types in, such as computers playing alone: polling for keys with the
+  // script empty goes on for ever instead of ending after a minute of virtual time.
+  void WaitWithoutLimit() { idle_limit_ = false; }
   // Called with every screen shown, as a terminal would be sent it.
   void WhenShown(std::function<void(const Screen&)> observer) { shown_ = std::move(observer); }
 
@@ -98,6 +101,7 @@ class ScriptedDevice : public Device {
   std::function<void()> refill_;
   std::function<void(const Screen&)> shown_;
   bool speaks_ = false;
+  bool idle_limit_ = true;
   std::vector<Utterance> spoken_;
   int focus_column_ = 0;
   int focus_row_ = 0;

@@ -24,26 +24,26 @@ void DrawLabels(Game& game) {
   }
 }
 
+void AskCoach(Game& game, CoachRequest::Moment moment, const RerollMarks& marks) {
+  if (game.coach) game.coach(game, CoachRequest{.moment = moment, .marks = marks});
+}
+
 // Marks the dice with digits 1-5 until ENTER (true) or ESC (false).
-bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
+bool SelectDice(Game& game, RerollMarks& marks) {
   Console& console = game.console;
   for (;;) {
     const std::uint8_t key = console.ReadKey();
+    if (key == kKeyCoach) AskCoach(game, CoachRequest::Moment::kReroll, marks);
     if (key >= '1' && key <= '5') {
       const int die = key - '0';
       marks[die] = marks[die] == 1 ? 0 : 1;
-      DrawDieFrame(game, die, marks[die] == 1);
-      if (console.ForScreenReaders()) {
-        WriteMarksAsText(game, marks);
-        console.Focus(DieTextColumn(die), DiceTextRow(game.state));  // on the die's face
-      } else {
-        // The cursor stands on the die's label, the number just pressed.
-        console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
-      }
+      ShowMark(game, marks, die);
       SayMarks(game, marks, die);
     } else if (key == kKeyEscape || (key == kKeyAbandon && console.StillScreens())) {
+      AskCoach(game, CoachRequest::Moment::kClosed, marks);
       return false;
     } else if (key == kKeyEnter) {
+      AskCoach(game, CoachRequest::Moment::kClosed, marks);
       return true;
     }
   }
@@ -51,7 +51,19 @@ bool SelectDice(Game& game, OneBased<Integer, kDice>& marks) {
 
 }  // namespace
 
-void RerollDice(Game& game) {
+void ShowMark(Game& game, const RerollMarks& marks, int die) {
+  Console& console = game.console;
+  DrawDieFrame(game, die, marks[die] == 1);
+  if (console.ForScreenReaders()) {
+    WriteMarksAsText(game, marks);
+    console.Focus(DieTextColumn(die), DiceTextRow(game.state));  // on the die's face
+  } else {
+    // The cursor stands on the die's label, the number just pressed.
+    console.Focus(DieColumnOf(die) + 2, RollNumberRow(game.state));
+  }
+}
+
+void ShowRerollSelection(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
   DrawLabels(game);
@@ -60,20 +72,29 @@ void RerollDice(Game& game) {
   console.Write("Select Dice to re-roll");
   console.SetColours(kYellow, kBlack);
   console.Focus(kRerollPromptColumn, PromptRow(state));
-  SayRerollPrompt(game);
+  if (console.ForScreenReaders()) WriteMarksAsText(game, RerollMarks{});
+}
 
-  OneBased<Integer, kDice> marks;
-  if (console.ForScreenReaders()) WriteMarksAsText(game, marks);
+void RerollDice(Game& game) {
+  Console& console = game.console;
+  ShowRerollSelection(game);
+  SayRerollPrompt(game);
+  RerollMarks marks;
   console.SetTeller(kKeyTellDice, [&game, &marks] { return TellDice(game.state, &marks); });
   const bool chosen = SelectDice(game, marks);
   console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
   if (!chosen) {
     // The game is abandoned: the labels, the prompt and any black frames stay as they are.
-    state.AbortToMenu = true;
+    game.state.AbortToMenu = true;
     console.Say("Game abandoned.");
     return;
   }
+  ThrowMarkedDice(game, marks);
+}
 
+void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
+  GameState& state = game.state;
+  Console& console = game.console;
   for (int die = 1; die <= kDice; ++die) {
     if (marks[die] == 1) state.Die(die) = 0;
   }

@@ -13,12 +13,19 @@ void SayMainMenu(Game& game) {
               (game.state.SortDiceOption > 0 ? "on" : "off") + ". 0 end.");
 }
 
-void SayPlayerCountQuestion(Game& game) {
-  game.console.Say("How many players? 1 to 4.");
+void SayPlayerCountQuestion(Game& game, const std::string& computers, int fewest, int most) {
+  if (!game.console.Speaking()) return;
+  const std::string range = std::to_string(fewest) + " to " + std::to_string(most) + ".";
+  if (computers.empty()) {
+    game.console.Say("How many players? " + range);
+  } else {
+    game.console.Say(computers + " How many people play? " + range);
+  }
 }
 
-void SayNotAPlayerCount(Game& game) {
-  game.console.Say("Not 1 to 4.");
+void SayNotAPlayerCount(Game& game, int fewest, int most) {
+  if (!game.console.Speaking()) return;
+  game.console.Say("Not " + std::to_string(fewest) + " to " + std::to_string(most) + ".");
 }
 
 void SayNameQuestion(Game& game) {

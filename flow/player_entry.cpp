@@ -1,5 +1,6 @@
 #include "flow/player_entry.h"
 
+#include "flow/computer_seats.h"
 #include "flow/menu_speech.h"
 
 namespace dalvo {
@@ -9,24 +10,29 @@ namespace {
 // Code page 437's filled face symbol, blinking beside the question.
 constexpr std::uint8_t kBlinkMarker = 2;
 
-// Blinks the marker at column 27, row 10 until a key waits; the test comes only after the
+constexpr int kQuestionColumn = 10;
+constexpr int kQuestionRow = 10;
+constexpr int kComputersRow = 6;
+
+// Blinks the marker behind the question until a key waits; the test comes only after the
 // blank phase, so the marker is always gone when the key is read.
-void BlinkUntilKey(Console& console) {
+void BlinkUntilKey(Console& console, int column) {
   do {
-    console.PlaceCursor(27, 10);
+    console.PlaceCursor(column, kQuestionRow);
     console.WriteChar(kBlinkMarker);
     console.Delay(100);
-    console.PlaceCursor(27, 10);
+    console.PlaceCursor(column, kQuestionRow);
     console.WriteChar(' ');
     console.Delay(100);
   } while (!console.KeyAvailable());
 }
 
-void EnterNames(Game& game) {
+// The names of the first `people` players.
+void EnterNames(Game& game, int people) {
   GameState& state = game.state;
   Console& console = game.console;
   state.BaseRow = 12;
-  for (state.CurrentPlayer = 1; state.CurrentPlayer <= state.PlayerCount; ++state.CurrentPlayer) {
+  for (state.CurrentPlayer = 1; state.CurrentPlayer <= people; ++state.CurrentPlayer) {
     console.PlaceCursor(10, state.BaseRow);
     console.Write("Enter the name of player #");
     console.WriteNumber(state.CurrentPlayer);
@@ -35,36 +41,53 @@ void EnterNames(Game& game) {
     state.PlayerNames[state.CurrentPlayer] = console.ReadLine();  // kept to 34 characters
     state.BaseRow = static_cast<Integer>(state.BaseRow + 2);
   }
-  state.CurrentPlayer = state.PlayerCount;
+}
+
+// Asks until a key from `fewest` to `most` is typed; every key is echoed as its code less
+// 48: a digit shows itself, ENTER -35, ESC -21.
+int AskCount(Game& game, std::string_view question, int fewest, int most,
+             const std::string& computers) {
+  Console& console = game.console;
+  for (;;) {
+    console.ClearScreen();
+    if (!computers.empty()) console.WriteAt(kQuestionColumn, kComputersRow, computers);
+    console.WriteAt(kQuestionColumn, kQuestionRow, question);
+    SayPlayerCountQuestion(game, computers, fewest, most);
+    if (console.StillScreens()) {
+      // Nothing blinks for a screen reader, which would read every blink.
+      console.Focus(kQuestionColumn, kQuestionRow);  // on the question
+      console.WaitForKey();
+    } else {
+      BlinkUntilKey(console, kQuestionColumn + static_cast<int>(question.size()));
+    }
+    const int count = static_cast<int>(console.ReadKey()) - '0';
+    console.WriteNumber(count);
+    if (count >= fewest && count <= most) return count;
+    SayNotAPlayerCount(game, fewest, most);
+  }
 }
 
 }  // namespace
 
 void EnterPlayers(Game& game) {
   GameState& state = game.state;
-  Console& console = game.console;
-  state.PlayerCount = 5;  // so that the question is asked at least once
-  while (state.PlayerCount > 4) {
-    console.ClearScreen();
-    console.WriteAt(10, 10, "How many Players ");
-    SayPlayerCountQuestion(game);
-    if (console.StillScreens()) {
-      // Nothing blinks for a screen reader, which would read every blink.
-      console.Focus(10, 10);  // on the question
-      console.WaitForKey();
-    } else {
-      BlinkUntilKey(console);
+  const auto& levels = game.computers.levels;
+  int people = 0;
+  if (levels.empty()) {
+    state.PlayerCount = 5;  // the question is asked until a count is accepted
+    people = AskCount(game, "How many Players ", 1, kPlayers, "");
+  } else {
+    std::string computers = "Playing too:";
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+      computers += (k == 0 ? " " : ", ") + ComputerName(static_cast<int>(k) + 1, levels[k]);
     }
-    // Every key is echoed as its code less 48: a digit shows itself, ENTER -35, ESC -21.
-    const int count = static_cast<int>(console.ReadKey()) - '0';
-    console.WriteNumber(count);
-    if (count >= 1 && count <= 4) {
-      state.PlayerCount = static_cast<Integer>(count);
-      EnterNames(game);
-    } else {
-      SayNotAPlayerCount(game);
-    }
+    const int most = kPlayers - static_cast<int>(levels.size());
+    people = AskCount(game, "How many people play (0 to " + std::to_string(most) + ")? ", 0, most,
+                      computers + ".");
   }
+  SeatPlayers(game, people);
+  EnterNames(game, people);
+  state.CurrentPlayer = state.PlayerCount;
 }
 
 }  // namespace dalvo

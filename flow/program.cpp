@@ -5,6 +5,8 @@
 #include "console/colours.h"
 #include "dice/dice_display.h"
 #include "dice/roll_speech.h"
+#include "flow/coach.h"
+#include "flow/computer_moves.h"
 #include "flow/main_menu.h"
 #include "flow/player_entry.h"
 #include "flow/turn_speech.h"
@@ -39,10 +41,12 @@ void StartUp(Game& game, int word_count) {
   state.SortDiceOption = static_cast<Integer>(word_count);
   ResetGameState(state);
   LoadHighScores(game);  // creates the file from the cleared table when it is missing
-  game.random.Seed(SeedFromTimeOfDay(game.console.LocalTime()));
+  game.seed = game.fixed_seed.value_or(SeedFromTimeOfDay(game.console.LocalTime()));
+  game.random.Seed(game.seed);
   state.PlayerCount = 4;
   state.TurnNumber = 1;
   game.console.SetTotalsTeller(NoGameTotals);
+  game.coach = AnswerCoach;
   game.console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
@@ -85,6 +89,7 @@ void PlayOneGame(Game& game) {
   Console& console = game.console;
   if (game.watcher) game.watcher->GameStarts(game);
   EnterPlayers(game);
+  PrepareForComputers(game);  // in the background, while the first screens are drawn
   console.SetBackground(kBlack);
   console.ClearScreen();
   console.SetForeground(kYellow);

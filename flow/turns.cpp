@@ -6,7 +6,10 @@
 #include "dice/reroll.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
+#include "flow/computer_seats.h"
+#include "flow/computer_turn.h"
 #include "flow/turn_speech.h"
+#include "flow/turn_steps.h"
 #include "scorecard/card_display.h"
 #include "scorecard/cell_text.h"
 #include "scorecard/placement_cursor.h"
@@ -33,6 +36,8 @@ void WriteNameBanner(Game& game, int foreground, int background) {
   game.state.BaseRow = kPlayingBaseRow;
 }
 
+}  // namespace
+
 void DrawTurnScreen(Game& game) {
   GameState& state = game.state;
   Console& console = game.console;
@@ -52,13 +57,46 @@ void DrawTurnScreen(Game& game) {
   state.RollNumber = 1;
   console.PlaceCursor(kCounterColumn, RollNumberRow(state));
   console.WriteNumber(state.RollNumber);
-  SayTurnStart(game);
 }
+
+void ThrowFirstRoll(Game& game) {
+  Console& console = game.console;
+  const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
+  for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
+  if (console.StillScreens()) DrawAllDice(game);  // the throw drawn once, at its end
+  if (console.ForScreenReaders()) WriteDiceAsText(game);
+  DrawScoreCard(game);
+  SayThrow(game);
+}
+
+void EnterChosenCell(Game& game) {
+  GameState& state = game.state;
+  game.console.SetColours(kYellow, kBlack);
+  game.console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
+  const PlacementBefore before = NotePlacement(state);
+  ScoreChosenCell(game);
+  if (game.console.ForScreenReaders()) WriteCellAsText(game);  // the cell as it is now
+  SayPlacementResult(game, before);
+}
+
+void EndTurn(Game& game) {
+  DrawPlayerName(game);
+  if (game.state.TurnNumber == kTurns)
+    game.console.Delay(kFinalCardMilliseconds);  // the card stays
+}
+
+void ShowHandOver(Game& game) {
+  const GameState& state = game.state;
+  game.console.WriteAt(kHandOverColumn, PromptRow(state),
+                       "Press ENTER for the next player.          ");
+  game.console.Focus(kHandOverColumn, PromptRow(state));
+}
+
+namespace {
 
 // Repeats until a cell has taken the roll and no wildcard is left to place.
 void PlaceRoll(Game& game) {
   GameState& state = game.state;
-  Console& console = game.console;
   do {
     state.PlacementRejected = false;
     ChooseCell(game);
@@ -67,39 +105,28 @@ void PlaceRoll(Game& game) {
       SayWildcardNeedsEmptyCell(game);
       continue;
     }
-    console.SetColours(kYellow, kBlack);
-    console.WriteAt(kScoreStripColumn, RollNumberRow(state), "                    ");
-    const PlacementBefore before = NotePlacement(state);
-    ScoreChosenCell(game);
-    if (console.ForScreenReaders()) WriteCellAsText(game);  // the cell as it is now
-    SayPlacementResult(game, before);
+    EnterChosenCell(game);
   } while (state.PlacementRejected || state.WildcardPending);
 }
 
 // Returns false when the player abandoned the game.
 bool PlayTurn(Game& game) {
+  if (IsComputerTurn(game)) return PlayComputerTurn(game);
   GameState& state = game.state;
   Console& console = game.console;
   DrawTurnScreen(game);
-  console.ReadKey();                       // any key throws, ESC included
-  const int frames = Random(game, 6) + 6;  // 6 to 11 frames, a click each
-  for (int frame = 0; frame < frames; ++frame) RollAllDice(game);
-  if (console.StillScreens()) DrawAllDice(game);  // the throw drawn once, at its end
-  if (console.ForScreenReaders()) WriteDiceAsText(game);
-  DrawScoreCard(game);
-  SayThrow(game);
+  SayTurnStart(game);
+  console.ReadKey();  // any key throws, ESC included
+  ThrowFirstRoll(game);
   for (int reroll = 0; reroll < 2; ++reroll) {
     RerollDice(game);
     if (state.AbortToMenu) return false;
   }
   PlaceRoll(game);
   if (game.watcher) game.watcher->TurnEnds(game);
-  DrawPlayerName(game);
-  if (state.TurnNumber == kTurns) console.Delay(kFinalCardMilliseconds);  // the card stays
+  EndTurn(game);
   if (state.PlayerCount > 1) {
-    console.WriteAt(kHandOverColumn, PromptRow(state),
-                    "Press ENTER for the next player.          ");
-    console.Focus(kHandOverColumn, PromptRow(state));
+    ShowHandOver(game);
     SayHandOver(game);
     console.ReadKey();  // any key hands over
   }

@@ -58,6 +58,7 @@ void EnterIntoTable(GameState& state, const std::vector<TableEntry>& newcomers) 
 std::vector<TableEntry> PlayerEntries(const GameState& state) {
   std::vector<TableEntry> players;
   for (int player = 1; player <= state.PlayerCount; ++player) {
+    if (state.KeptOffTable[player]) continue;  // a computer, or a score the coach helped
     players.push_back(
         {state.PlayerNames[player].str(), static_cast<Integer>(GrandTotal(state, player))});
   }

@@ -22,7 +22,8 @@ void MergeHighScores(GameState& state);
 // equal score below the entries already there and below the newcomers given before it.
 void EnterIntoTable(GameState& state, const std::vector<TableEntry>& newcomers);
 
-// The players of `state` with their grand totals, in player order.
+// The players of `state` with their grand totals, in player order, but those kept off the
+// table.
 std::vector<TableEntry> PlayerEntries(const GameState& state);
 // Entries 1-20 of the table of `state`.
 std::vector<TableEntry> TableEntries(const GameState& state);

@@ -73,9 +73,13 @@ void FocusCursorCell(Game& game) {
   console.Focus(field.column + field.width - std::min(digits, field.width), field.row);
 }
 
+void AskCoachAboutCell(Game& game, CoachRequest::Moment moment) {
+  if (game.coach) game.coach(game, CoachRequest{.moment = moment, .cell = game.state.CursorCell});
+}
+
 }  // namespace
 
-void ChooseCell(Game& game) {
+void StartCellChoice(Game& game) {
   Console& console = game.console;
   GameState& state = game.state;
   console.PlaceCursor(kPlacementPromptColumn, PromptRow(state));
@@ -87,26 +91,56 @@ void ChooseCell(Game& game) {
   state.CursorRow = static_cast<Integer>(CardFirstCellRow(state.BaseRow));
   DrawCell(game, state.CursorCell);
   FocusCursorCell(game);
+}
+
+namespace {
+
+// Takes the highlight off its cell and, unless `to` is 0, puts it on cell `to`.
+void MoveHighlightTo(Game& game, int to) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  console.SetColours(kYellow, kBlack);
+  DrawCell(game, state.CursorCell);
+  console.SetBackground(kLightGrey);
+  // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
+  if (to == 0) return;
+  state.CursorCell = static_cast<Integer>(to);
+  DrawCell(game, state.CursorCell);
+  FocusCursorCell(game);
+}
+
+}  // namespace
+
+void MoveHighlight(Game& game, std::uint8_t scan) {
+  MoveHighlightTo(game, IsArrow(scan) ? Moved(game.state.CursorCell, scan) : 0);
+}
+
+void ChooseCell(Game& game) {
+  Console& console = game.console;
+  GameState& state = game.state;
+  StartCellChoice(game);
   SayPlacementStart(game);
   for (;;) {
     console.SetColours(kBlack, kLightGrey);
     const std::uint8_t key = console.ReadKey();
-    if (key == kKeyEnter) return;
+    if (key == kKeyCoach) AskCoachAboutCell(game, CoachRequest::Moment::kPlacement);
+    if (key == kKeyEnter) {
+      AskCoachAboutCell(game, CoachRequest::Moment::kClosed);
+      return;
+    }
     // With a screen reader or speech, TAB finds the next free cell: late in a game most of
     // the card lies between the start and the free cells.
     const bool to_free_cell = key == kKeyNextFreeCell && console.StillScreens();
     if (key != kKeyExtended && !to_free_cell) continue;
     const std::uint8_t scan = to_free_cell ? 0 : console.ReadKey();
-    console.SetColours(kYellow, kBlack);
-    DrawCell(game, state.CursorCell);
-    console.SetBackground(kLightGrey);
-    // Any other extended key leaves no highlight, but ENTER still takes CursorCell.
-    if (!to_free_cell && !IsArrow(scan)) continue;
-    state.CursorCell =
-        static_cast<Integer>(to_free_cell ? NextFreeCell(state) : Moved(state.CursorCell, scan));
-    DrawCell(game, state.CursorCell);
-    FocusCursorCell(game);
-    if (console.Speaking()) console.Say(DescribeCursorCell(state));
+    if (to_free_cell) {
+      MoveHighlightTo(game, NextFreeCell(state));
+    } else {
+      MoveHighlight(game, scan);
+    }
+    if ((to_free_cell || IsArrow(scan)) && console.Speaking()) {
+      console.Say(DescribeCursorCell(state));
+    }
   }
 }
 

@@ -64,26 +64,7 @@ Decision Decide(int row, const Faces& d, bool used, Integer held, bool wildcard)
   }
 }
 
-// Whether the player could place a wildcard of these dice anywhere: cells holding points
-// are never offered to the scoring while a wildcard is pending.
-bool AnyCellTakesWildcard(const GameState& state, const Faces& d) {
-  const int p = state.CurrentPlayer;
-  for (int cell = 1; cell <= kCells; ++cell) {
-    const Integer held = state.ScoreGrid[p][cell];
-    if (held > 0) continue;
-    if (Decide(RowOfCell(cell), d, state.CellUsed[p][cell], held, true).effect == Effect::Enter) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-CellOffer OfferOfCell(const GameState& state, int cell) {
-  const int p = state.CurrentPlayer;
-  const Decision decision = Decide(RowOfCell(cell), CurrentFaces(state), state.CellUsed[p][cell],
-                                   state.ScoreGrid[p][cell], state.WildcardPending);
+CellOffer OfferOf(const Decision& decision) {
   switch (decision.effect) {
     case Effect::Enter:
       return {CellOffer::Kind::kEnters, decision.points};
@@ -96,6 +77,34 @@ CellOffer OfferOfCell(const GameState& state, int cell) {
       break;
   }
   return {CellOffer::Kind::kRefused};
+}
+
+// Whether the player could place a wildcard of these dice anywhere.
+bool AnyCellTakesWildcard(const GameState& state, const Faces& d) {
+  const int p = state.CurrentPlayer;
+  for (int cell = 1; cell <= kCells; ++cell) {
+    if (TakesWildcard(RowOfCell(cell), d, state.CellUsed[p][cell], state.ScoreGrid[p][cell])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+CellOffer OfferOfCell(const GameState& state, int cell) {
+  const int p = state.CurrentPlayer;
+  return OfferOfRow(RowOfCell(cell), CurrentFaces(state), state.CellUsed[p][cell],
+                    state.ScoreGrid[p][cell], state.WildcardPending);
+}
+
+CellOffer OfferOfRow(int row, const Faces& d, bool used, Integer held, bool wildcard) {
+  return OfferOf(Decide(row, d, used, held, wildcard));
+}
+
+bool TakesWildcard(int row, const Faces& d, bool used, Integer held) {
+  // Cells holding points are never offered to the scoring while a wildcard is pending.
+  return held <= 0 && Decide(row, d, used, held, true).effect == Effect::Enter;
 }
 
 void ScoreChosenCell(Game& game) {

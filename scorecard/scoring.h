@@ -26,4 +26,12 @@ struct CellOffer {
 };
 CellOffer OfferOfCell(const GameState& state, int cell);
 
+// The same rule for any card and any dice: what a cell of `row` that is `used` and holds
+// `held` makes of the ascending faces `d`, with or without a wildcard pending. The computer
+// players and the coach weigh rolls that were never thrown with it.
+CellOffer OfferOfRow(int row, const Faces& d, bool used, Integer held, bool wildcard);
+// Whether a cell could take a wildcard of the five equal faces `d`: only a cell that holds
+// no points is ever offered one, and it must enter them.
+bool TakesWildcard(int row, const Faces& d, bool used, Integer held);
+
 }  // namespace dalvo

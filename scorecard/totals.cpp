@@ -21,7 +21,7 @@ void UpdateSectionTotals(Game& game) {
     state.TopTotal[column][p] = SumOfRows(state, column, Ones, Sixes);
     state.BottomTotal[column][p] = SumOfRows(state, column, ThreeOfAKind, Chance);
     // Only ever set: the top rows never lose points, and the reset clears it for a new game.
-    if (state.TopTotal[column][p] > kTopBonusThreshold) state.TopBonus[column][p] = kTopBonus;
+    if (EarnsTopBonus(state.TopTotal[column][p])) state.TopBonus[column][p] = kTopBonus;
   }
 }
 

@@ -9,6 +9,7 @@ void ResetGameState(GameState& state) {
     state.HighScores[entry] = 0;
   }
   state.QuitRequested = false;
+  state.KeptOffTable.Fill(false);
   state.SortBuffer.Fill(0);
   for (int player = 1; player <= kPlayers; ++player) {
     for (int die = 1; die <= kDice; ++die) state.Dice[die][player] = 0;

@@ -142,6 +142,9 @@ struct GameState {
   Flag WildcardPending = false;
   Flag QuitRequested = false;
   OneBased<OneBased<Flag, kCells>, kPlayers> CellUsed;  // [player][cell]
+  // Players whose score the top twenty does not take: a computer, a player who asked the
+  // coach, every player of a game with known dice.
+  OneBased<Flag, kPlayers> KeptOffTable;
   OneBased<Text<kHighScoreNameLength>, kMergeEntries> HighScoreNames;
   OneBased<Integer, kMergeEntries> HighScores;
 

@@ -54,6 +54,28 @@ TEST(Keyboard, WaitingForAKeyAdvancesTheClockToIt) {
   EXPECT_THROW(t.console.ReadKey(), ScriptExhausted);
 }
 
+// The pause of a computer's step: cut short by a key, which stays to be read; a speech key
+// taken away in the spoken mode does not cut it.
+TEST(Keyboard, APauseEndsAtItsTimeOrAtAKeyWhichItLeaves) {
+  TestGame t;
+  t.device.WaitWithoutLimit();
+  t.device.TypeAt(milliseconds(700), "k");
+  EXPECT_FALSE(t.console.KeyWithin(500));
+  EXPECT_EQ(t.device.Elapsed(), milliseconds(500));
+  EXPECT_TRUE(t.console.KeyWithin(500));
+  EXPECT_EQ(t.device.Elapsed(), milliseconds(700));
+  EXPECT_TRUE(t.console.KeyWithin(0));  // still there
+  EXPECT_EQ(t.console.ReadKey(), 'k');
+  EXPECT_FALSE(t.console.KeyWithin(0));
+  EXPECT_EQ(t.device.Elapsed(), milliseconds(700));
+
+  TestGame spoken;
+  spoken.device.EnableSpeech();
+  spoken.device.TypeAt(milliseconds(100), std::string(1, static_cast<char>(kKeyRepeatSpeech)));
+  EXPECT_FALSE(spoken.console.KeyWithin(400));
+  EXPECT_EQ(spoken.device.Elapsed(), milliseconds(400));
+}
+
 TEST(Keyboard, TheScreenIsShownBeforeEveryWait) {
   TestGame t;
   t.device.Type("k");

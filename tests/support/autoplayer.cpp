@@ -85,7 +85,9 @@ void Autoplayer::MakeMove(const Screen& screen) {
   } else if (Shows(screen, 10, 4, "Enter the number of your choice:") &&
              screen.CursorColumn() == 42) {
     device.Type(games_finished_ < options_.games ? "2" : "0");
-  } else if (Shows(screen, 10, 10, "How many Players ") && screen.CursorRow() == 10) {
+  } else if ((Shows(screen, 10, 10, "How many Players ") ||
+              Shows(screen, 10, 10, "How many people play (")) &&
+             screen.CursorRow() == 10) {
     device.Type(std::to_string(options_.players));
   } else if (Shows(screen, 10, screen.CursorRow(), "Enter the name of player #")) {
     const int player = screen.At(36, screen.CursorRow()).character - '0';

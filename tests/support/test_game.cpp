@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
+
+#include "strategy/strategy.h"
 
 namespace dalvo::testing {
 
@@ -36,6 +39,10 @@ int CombinedTotalFromCells(const GameState& state, int player, int column) {
 
 TestGame::TestGame(std::uint32_t seed) {
   game.random.Seed(seed);
+  // The strategy engine's tables take a second to build: the games of one test process,
+  // whose computers and coach may all ask for them, share one engine.
+  static const std::shared_ptr<Strategy> shared_engine = std::make_shared<Strategy>();
+  game.strategy = shared_engine;
   std::string pattern = (std::filesystem::temp_directory_path() / "dalvo-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;

@@ -20,7 +20,7 @@
 namespace dalvo::testing {
 namespace {
 
-const Terminal kTerminal{"tmux-256color", "C.UTF-8"};
+const Terminal kRecordTerminal{"tmux-256color", "C.UTF-8"};
 
 // From the title to the first re-roll of a one-player game.
 void ToFirstReRoll(GamePane& pane) {
@@ -42,7 +42,7 @@ std::pair<int, std::string> Check(const std::string& record) {
 }
 
 TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
-  GamePane pane(kTerminal, Wrapped(QuickGameCommand(kTerminal, "--record game.record")), 80, 24);
+  GamePane pane(kRecordTerminal, Wrapped(QuickGameCommand(kRecordTerminal, "--record game.record")), 80, 24);
   ToFirstReRoll(pane);
   pane.SendKeys({"1", "3", "Enter"});
   ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
@@ -71,8 +71,8 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
   std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
   ASSERT_NE(mkdtemp(state.data()), nullptr);
   GamePane replay(
-      kTerminal,
-      Wrapped("env XDG_STATE_HOME=" + state + " " + GameCommand(kTerminal, "--replay " + record)),
+      kRecordTerminal,
+      Wrapped("env XDG_STATE_HOME=" + state + " " + GameCommand(kRecordTerminal, "--replay " + record)),
       80, 24);
   ASSERT_TRUE(replay.AwaitText(18, 1, "REPLAY  x1")) << replay.Dump();
   EXPECT_TRUE(replay.AwaitText(19, 1, "Space pause  N throw  T turn")) << replay.Dump();
@@ -91,8 +91,8 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
 TEST(TerminalRecord, ASpokenGameReplaysSpoken) {
   FakeSpeechServer server;
   const std::string speech = "env SPEECHD_ADDRESS=" + server.Address() + " ";
-  GamePane pane(kTerminal,
-                Wrapped(speech + QuickGameCommand(kTerminal, "--speech --record game.record")));
+  GamePane pane(kRecordTerminal,
+                Wrapped(speech + QuickGameCommand(kRecordTerminal, "--speech --record game.record")));
   ToFirstReRoll(pane);
   pane.SendKeys({"C-t", "1", "C-r", "Enter"});
   ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
@@ -107,8 +107,8 @@ TEST(TerminalRecord, ASpokenGameReplaysSpoken) {
       "End of the recorded game: abandoned with ESC, and all 0 turns matched the record.\n"))
       << output;
 
-  GamePane replay(kTerminal,
-                  Wrapped(speech + GameCommand(kTerminal, "--speech --replay " + record)));
+  GamePane replay(kRecordTerminal,
+                  Wrapped(speech + GameCommand(kRecordTerminal, "--speech --replay " + record)));
   EXPECT_TRUE(server.AwaitSpoken("Replay of a recorded game. Space pauses", kStepWait));
   EXPECT_TRUE(server.AwaitSpoken("How many players", kStepWait));
   replay.SendKeys({"+"});
@@ -122,12 +122,12 @@ TEST(TerminalRecord, ASpokenGameReplaysSpoken) {
 TEST(TerminalRecord, AGameEndedByAHangUpKeepsItsRecordInTheStateDirectory) {
   std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
   ASSERT_NE(mkdtemp(state.data()), nullptr);
-  GamePane pane(kTerminal,
-                Wrapped("env XDG_STATE_HOME=" + state + " " + QuickGameCommand(kTerminal)), 80, 24);
+  GamePane pane(kRecordTerminal,
+                Wrapped("env XDG_STATE_HOME=" + state + " " + QuickGameCommand(kRecordTerminal)), 80, 24);
   ToFirstReRoll(pane);
   pane.SendKeys({"2"});
   ASSERT_TRUE(pane.Await([](const PaneGrid& grid) {
-    return DieLookProblems(grid, kTerminal.term, 2, true, true).empty();
+    return DieLookProblems(grid, kRecordTerminal.term, 2, true, true).empty();
   })) << pane.Dump();
   // The terminal goes away; the record is on the disk up to the key shown.
   pane.KillServer();
