@@ -32,8 +32,6 @@ class TerminalDisplay {
   // Whether a full repaint of what was shown is due.
   bool RepaintDue() const { return repaint_ && shown_valid_; }
   void Repaint() { Paint(shown_); }
-  // For when the game waits for a key: the cursor's cell as a full repaint leaves it.
-  void SettleCursorCell();
 
   // Whether the size message on the terminal is the one for this size.
   bool SizeMessageCurrent() const { return message_shown_ && !repaint_; }

@@ -77,7 +77,7 @@ class ReaderUser {
     // The cursor stands on words wherever the game waits.
     ASSERT_TRUE(screen.CursorShown()) << ScreenDump(screen);
     const int focus_column = test_.device.FocusColumn();
-    const int row = focus_column > 0 ? test_.device.FocusRow() : screen.CursorRow();
+    const int row = focus_column > 0 ? test_.device.FocusRow() : screen.TextCursorRow();
     if (focus_column > 0) {
       ASSERT_NE(screen.At(focus_column, row).character, ' ') << row << ScreenDump(screen);
     }
