@@ -43,7 +43,6 @@ class TerminalDisplay {
 
   // Writes what leaves the terminal as the way out expects it (see TerminalWriter::HandBack).
   void HandBack();
-  std::string HandBackBytes() const { return writer_.HandBackBytes(); }
 
  private:
   void Paint(const Screen& screen);

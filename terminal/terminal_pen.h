@@ -63,7 +63,8 @@ class TerminalPen {
   void Write(std::string_view bytes) { out_ += bytes; }
   // `bytes` that leave the cursor at the top left and change no attribute (a clear).
   void WriteAndHome(std::string_view bytes);
-  // Attributes off and the cursor at the top left, as curses believes the terminal to be.
+  // Attributes off and the cursor at the top left, where the strings that give the terminal
+  // back start from.
   std::string HandBackBytes() const;
   void HandBack();
 

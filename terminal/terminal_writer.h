@@ -45,9 +45,8 @@ class TerminalWriter {
   void Blank(int top, int left, int height, int width);
   // Printable ASCII `text` in white on black from 0-based `row`, `column`, cut at the edge.
   void Text(int row, int column, std::string_view text);
-  // Attributes off and the cursor at the top left, as curses believes the terminal to be
-  // (it drew last at the start): before curses writes again, at the end or on Ctrl-Z.
-  std::string HandBackBytes() const { return pen_.HandBackBytes(); }
+  // Attributes off and the cursor at the top left, where the strings that give the terminal
+  // back start from: at the end or on Ctrl-Z.
   void HandBack() { pen_.HandBack(); }
 
   // The bytes so far, emptied.
