@@ -125,13 +125,13 @@ std::vector<SessionCase> SessionCases() {
     cases.push_back(coached);
   }
   {
-    // Nobody plays but the computers, paced by the spoken mode's default; a seed given keeps
+    // Nobody plays but the computers, at a pace given, in the spoken mode; a seed given keeps
     // every player off the top twenty, and the replay draws the same dice from it.
     SessionCase alone{"computers alone, spoken, the seed given", {}, 1, 10};
     alone.options.player = AutoplayerOptions{.players = 0, .seed = 16};
     alone.options.spoken = true;
     alone.options.computers = {.levels = {ComputerLevel::kEasy, ComputerLevel::kBest},
-                               .pace_milliseconds = std::nullopt};
+                               .pace_milliseconds = 1700};
     alone.options.fixed_seed = 4'000'000'000u;
     // A speech key in a computer's pause: the game takes it, and the pause goes on. Until it
     // comes the automatic player types nothing.
@@ -152,6 +152,15 @@ std::vector<SessionCase> SessionCases() {
     waited.coach_waited = true;
     waited.kept_off = {true, true};
     cases.push_back(waited);
+  }
+  {
+    // A seed given keeps a person off the top twenty too, in the replay as in the game.
+    SessionCase seeded{"a person and a computer, the seed given", {}, 1, 8};
+    seeded.options.player = AutoplayerOptions{.players = 1, .seed = 21};
+    seeded.options.fixed_seed = 22;
+    seeded.options.computers = {.levels = {ComputerLevel::kGood}, .pace_milliseconds = 0};
+    seeded.kept_off = {true, true};
+    cases.push_back(seeded);
   }
   {
     // A person who never asks the coach and an easy computer: only the computer stays off.
@@ -198,6 +207,8 @@ TEST(RecordedGame, ReplaysToTheSameScreens) {
         EXPECT_TRUE(replay.message.starts_with("End of the recorded game")) << replay.message;
         EXPECT_FALSE(replay.touched_score_file) << what;
         ExpectSameScreens(replay.screens, session.screens[game], what);
+        // At the recorded pace: the computers' pauses as long as they were.
+        EXPECT_NEAR(replay.length.count(), session.lengths[game].count(), 100) << what;
         for (std::size_t player = 1; player <= test_case.kept_off.size(); ++player) {
           const GameState& played = session.final_states.at(0);
           const int p = static_cast<int>(player);

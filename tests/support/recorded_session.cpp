@@ -23,6 +23,7 @@ class SessionWatcher : public PlayWatcher {
     recorder_.GameStarts(game);
     session_.screens.emplace_back();
     session_.spoken_in_game.emplace_back(device_.Spoken().size(), 0);
+    started_ = game.console.device().Now();
     in_game_ = true;
   }
   void TurnEnds(const Game& game) override { recorder_.TurnEnds(game); }
@@ -30,6 +31,8 @@ class SessionWatcher : public PlayWatcher {
   void GameEnds(const Game& game, bool finished) override {
     recorder_.GameEnds(game, finished);
     session_.records.push_back(recorder_.LastPath());
+    session_.lengths.push_back(
+        std::chrono::duration_cast<ScriptedDevice::Millis>(game.console.device().Now() - started_));
     session_.spoken_in_game.back().second = device_.Spoken().size();
     in_game_ = false;
   }
@@ -40,6 +43,7 @@ class SessionWatcher : public PlayWatcher {
   RecordedSession& session_;
   const ScriptedDevice& device_;
   bool in_game_ = false;
+  TimePoint started_{};
 };
 
 }  // namespace
@@ -98,6 +102,7 @@ ReplayResult ReplayBytes(const std::string& bytes, bool spoken) {
   }
   result.spoken = device.Spoken();
   result.final_state = game.state;
+  result.length = std::chrono::duration_cast<ScriptedDevice::Millis>(replay.Now() - TimePoint{});
   const auto files = std::distance(std::filesystem::directory_iterator(scratch.directory()),
                                    std::filesystem::directory_iterator());
   result.touched_score_file = files != 1 || ReadBytes(game.high_score_path) != "not a table";

@@ -24,6 +24,8 @@ struct RecordedSession {
   // Where each game's words start and end in `spoken`.
   std::vector<std::pair<std::size_t, std::size_t>> spoken_in_game;
   std::vector<GameState> final_states;
+  // How long each game took by the game's clock, from its start to its end.
+  std::vector<ScriptedDevice::Millis> lengths;
   int status = 0;
 };
 
@@ -57,6 +59,7 @@ struct ReplayResult {
   std::vector<ScriptedDevice::Utterance> spoken;
   bool touched_score_file = false;  // a replay never reads or writes it
   GameState final_state;            // as the replay left it: the top twenty merged
+  ScriptedDevice::Millis length{};  // by the replayed game's clock, from its start to its end
 };
 
 // Replays `bytes` without a viewer; a record that cannot be replayed at all gives
