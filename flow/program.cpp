@@ -46,9 +46,7 @@ void StartUp(Game& game, int word_count) {
   game.random.Seed(game.seed);
   state.PlayerCount = 4;
   state.TurnNumber = 1;
-  game.console.SetTotalsTeller(NoGameTotals);
-  game.coach = AnswerCoach;
-  game.console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
+  SetUpCoachAndTellers(game);
   TitleScreen(game);  // the key that ends the title is the menu's first key
   game.console.SetColours(kYellow, kBlack);
   game.console.ClearScreen();
@@ -85,6 +83,12 @@ void EndFinishedGame(Game& game) {
 }
 
 }  // namespace
+
+void SetUpCoachAndTellers(Game& game) {
+  game.console.SetTotalsTeller(NoGameTotals);
+  game.coach = AnswerCoach;
+  game.console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
+}
 
 void PlayOneGame(Game& game) {
   GameState& state = game.state;

@@ -1,7 +1,6 @@
 #include "record/replay.h"
 
 #include "console/colours.h"
-#include "flow/coach.h"
 #include "flow/program.h"
 
 namespace dalvo {
@@ -21,7 +20,7 @@ void ReplayRecordedGame(Game& game, ReplayDevice& replay, const ParsedRecord& re
   game.fixed_seed.reset();
   if (record.header.fixed_seed) game.fixed_seed = record.header.seed;
   game.seed = record.header.seed;
-  game.coach = AnswerCoach;
+  SetUpCoachAndTellers(game);
   // The modes the game had: the screen reader's here, the spoken one the replay device's.
   game.console.SetScreenReader(record.header.screen_reader);
   game.scores_on_disk = false;

@@ -137,7 +137,8 @@ std::vector<SessionCase> SessionCases() {
     // comes the automatic player types nothing.
     alone.options.typed_first = "20";  // the title's key plays; no person joins
     alone.options.typed_later_at = std::chrono::seconds(60);
-    alone.options.typed_later = std::string(1, static_cast<char>(kKeyTellTotals));
+    alone.options.typed_later = {static_cast<char>(kKeyTellTotals),
+                                 static_cast<char>(kKeyTellDice)};
     alone.kept_off = {true, true};
     cases.push_back(alone);
   }
