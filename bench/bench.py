@@ -316,6 +316,24 @@ def measure_sound(report, game, env, work, players, sounding):
                 same and sounding.cpu <= 1.3 * silent.cpu, ratio_text(sounding.cpu, silent.cpu))
 
 
+def measure_writes(report, game, env, work, players):
+    """The same game's writes to its terminal: silent and unrecorded, so that nothing but the
+    terminal and the show trace is written to, and without the player's long pauses."""
+    cwd = os.path.join(work, "writes")
+    os.mkdir(cwd)
+    run = play_game(game, dict(env, DALVO_SOUND="off", DALVO_RECORD="0"), cwd, players, seed=1,
+                    pauses={})
+    if run.status != 0:
+        raise RuntimeError(f"the unrecorded game ended with status {run.status}")
+    writes = figures.write_figures(run)
+    per_show = writes.terminal / max(1, writes.changing_shows)
+    report.line("terminal writes, whole game", f"{writes.terminal} = {per_show:.2f} a show",
+                "<= 1.02 a show",
+                f"{writes.changing_shows} changing shows; {writes.keys} keys, "
+                f"{writes.terminal / max(1, writes.keys):.2f} writes a key; "
+                f"{len(run.program.output)} B", per_show <= 1.02)
+
+
 def measure_loaded_pace(report, game, env, work, built):
     """Every processor busy: a one-player game's click pace beside the C beat, which runs at
     the same time under the same load."""
@@ -442,6 +460,7 @@ def main():
         idle_references = measure_references_idle(built, env, work)
         run = measure_game(report, game, env, work, options.players, idle_references, built)
         measure_sound(report, game, env, work, options.players, run)
+        measure_writes(report, game, env, work, options.players)
         measure_replays(report, options.build, env, work, run, built)
         measure_loaded_pace(report, game, env, work, built)
         measure_scripted(report, options.build)

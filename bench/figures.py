@@ -33,6 +33,29 @@ def output_figures(run):
 
 
 @dataclass
+class Writes:
+    terminal: int = 0  # the game's write calls to its terminal before the quit key
+    keys: int = 0  # the keys sent before it
+    changing_shows: int = 0  # the shows before it that changed the screen
+
+
+def write_figures(run):
+    """How often the game wrote to its terminal, against the keys and the changing shows: the
+    game's write calls before the quit key but the show trace's, one a record."""
+    figures = Writes(terminal=run.write_calls_before_quit - run.trace_records_before_quit)
+    before = screen_cost.BLANK
+    for kind, _, detail in run.events:
+        if kind == "key":
+            if detail == "quit":
+                break
+            figures.keys += 1
+        elif kind == "S":
+            figures.changing_shows += detail != before
+            before = detail
+    return figures
+
+
+@dataclass
 class Throw:
     frames: list  # arrival of each frame's output, in seconds
 

@@ -11,7 +11,7 @@ from dataclasses import dataclass, field
 
 from player import ScriptedPlayer, shows
 from pty_session import (PtyProgram, cpu_seconds, peak_kib, stat_cpu_seconds, thread_cpu_seconds,
-                         wakeups)
+                         wakeups, write_calls)
 from show_trace import TraceReader
 
 THINK_SECONDS = 0.002  # the player's pause before each key
@@ -45,6 +45,10 @@ class GameRun:
     status: int = None
     cpu: float = 0.0  # processor time of the whole game, all threads, in seconds
     thread_cpu: dict = field(default_factory=dict)  # seconds of each thread, by name, before quit
+    # Before the quit key: the game's write calls, and how many of them were the trace's (one
+    # a record), which leaves those to the terminal.
+    write_calls_before_quit: int = 0
+    trace_records_before_quit: int = 0
     companions: list = field(default_factory=list)  # PtyProgram of each companion
 
     def shows(self):
@@ -132,6 +136,9 @@ def play_game(binary, env, cwd, players, seed, pauses=PAUSES, companions=()):
                 if meaning == "quit":
                     run.peak_kib_before_quit = peak_kib(program.pid)
                     run.thread_cpu = thread_cpu_seconds(program.pid)
+                    run.write_calls_before_quit = write_calls(program.pid)
+                    run.trace_records_before_quit = sum(
+                        1 for kind, _, _ in run.events if kind in "SKP")
                 run.events.append(("key", time.monotonic(), meaning))
                 program.send(keys)
                 last_event = time.monotonic()

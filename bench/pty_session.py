@@ -53,6 +53,16 @@ def wakeups(pid):
     return total
 
 
+def write_calls(pid):
+    """How many write system calls the process has made so far, all its threads (syscw of
+    /proc/PID/io)."""
+    with open(f"/proc/{pid}/io") as io:
+        for line in io:
+            if line.startswith("syscw:"):
+                return int(line.split()[1])
+    return 0
+
+
 def peak_kib(pid):
     """The process's peak resident memory so far (VmHWM), in KiB. Not the child's ru_maxrss:
     after posix_spawn that counts this process's memory from before the exec."""

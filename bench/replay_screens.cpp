@@ -38,7 +38,7 @@ dalvo::Screen FromRecord(const std::array<char, kRecordSize>& record) {
     for (int column = 1; column <= dalvo::kScreenColumns; ++column) {
       const auto index = static_cast<std::size_t>((row - 1) * dalvo::kScreenColumns + column - 1);
       if (index == corner) continue;
-      const dalvo::Cell cell = dalvo::ShownCell(bytes, index);
+      const dalvo::ScreenCell cell = dalvo::ShownCell(bytes, index);
       screen.PlaceCursor(column, row);
       screen.SetForeground(cell.foreground);
       screen.SetBackground(cell.background);

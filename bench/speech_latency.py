@@ -99,7 +99,7 @@ def _to_reroll(program, server):
     program.send(b"21Ann\r")
     if server is not None:
         start = time.monotonic()
-        if server.await_spoken("Roll the dice", 0, STEP_SECONDS) is None:
+        if server.await_spoken(", turn 1 of", 0, STEP_SECONDS) is None:
             return False
         program.send(b" ")
         return server.await_spoken("Select dice to re-roll", start, STEP_SECONDS) is not None

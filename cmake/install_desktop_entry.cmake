@@ -1,6 +1,7 @@
 # Run by `cmake --install` (and by cpack) after the desktop entry is copied: points its Exec
-# and TryExec, and the spoken game's Exec, at the launcher's installed path. Given dalvo_bindir (the games directory,
-# relative to the prefix or absolute) and dalvo_entry (the entry, relative to the prefix).
+# and TryExec, and its actions' Exec (the spoken game, the game for a screen reader), at the
+# launcher's installed path. Given dalvo_bindir (the games directory, relative to the prefix
+# or absolute) and dalvo_entry (the entry, relative to the prefix).
 if(IS_ABSOLUTE "${dalvo_bindir}")
   set(launcher "${dalvo_bindir}/triple-dalvo-desktop")
 else()
@@ -27,7 +28,9 @@ string(REPLACE "\\" "\\\\" try "${launcher}")
 
 file(READ "${entry}" text)
 string(REPLACE "\nExec=triple-dalvo-desktop\n" "\nExec=${command}\n" text "${text}")
-string(REPLACE "\nExec=triple-dalvo-desktop --speech\n" "\nExec=${command} --speech\n" text
-               "${text}")
+foreach(mode --speech --screen-reader)
+  string(REPLACE "\nExec=triple-dalvo-desktop ${mode}\n" "\nExec=${command} ${mode}\n" text
+                 "${text}")
+endforeach()
 string(REPLACE "\nTryExec=triple-dalvo-desktop\n" "\nTryExec=${try}\n" text "${text}")
 file(WRITE "${entry}" "${text}")

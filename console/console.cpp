@@ -208,8 +208,8 @@ bool IsPrintable(std::uint8_t key) {
 }  // namespace
 
 std::string Console::ReadLine() {
-  const int start_column = screen_.CursorColumn();
-  const int start_row = screen_.CursorRow();
+  const int start_column = screen_.TextCursorColumn();
+  const int start_row = screen_.TextCursorRow();
   std::string line;
   reading_line_ = true;
   Focus(0, 0);  // the cursor where the typing goes
@@ -244,7 +244,7 @@ std::string Console::ReadLine() {
 // Blanks the echo from character `keep` on and leaves the cursor where that character stood.
 void Console::EraseEcho(std::size_t keep, int start_column, int start_row) {
   const int first = (start_row - 1) * kScreenColumns + (start_column - 1) + static_cast<int>(keep);
-  const int end = (screen_.CursorRow() - 1) * kScreenColumns + (screen_.CursorColumn() - 1);
+  const int end = (screen_.TextCursorRow() - 1) * kScreenColumns + (screen_.TextCursorColumn() - 1);
   auto place = [this](int offset) {
     screen_.PlaceCursor(offset % kScreenColumns + 1, offset / kScreenColumns + 1);
   };

@@ -88,7 +88,7 @@ class Console {
   // The item in focus starts at (column, row); 0, 0: none. Cleared with the screen.
   void Focus(int column, int row);
   // The item in focus starts where the next write goes.
-  void FocusHere() { Focus(screen_.CursorColumn(), screen_.CursorRow()); }
+  void FocusHere() { Focus(screen_.TextCursorColumn(), screen_.TextCursorRow()); }
   // What a speech key (Ctrl-T, Ctrl-D) says; set by the game, which knows the card and
   // the dice. An empty answer says nothing.
   void SetTeller(std::uint8_t key, std::function<std::string()> teller) {

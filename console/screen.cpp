@@ -12,13 +12,13 @@ void Screen::PlaceCursor(int column, int row) {
 }
 
 void Screen::Clear() {
-  cells_.fill(Cell{' ', foreground_, background_});
+  cells_.fill(ScreenCell{' ', foreground_, background_});
   column_ = 1;
   row_ = 1;
 }
 
 void Screen::WriteChar(std::uint8_t character) {
-  cells_[Offset(column_, row_)] = Cell{character, foreground_, background_};
+  cells_[Offset(column_, row_)] = ScreenCell{character, foreground_, background_};
   if (++column_ > kScreenColumns) {
     column_ = 1;
     NextRow();
@@ -44,7 +44,7 @@ void Screen::NextRow() {
     return;
   }
   std::copy(cells_.begin() + kScreenColumns, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - kScreenColumns, cells_.end(), Cell{' ', foreground_, background_});
+  std::fill(cells_.end() - kScreenColumns, cells_.end(), ScreenCell{' ', foreground_, background_});
 }
 
 }  // namespace dalvo

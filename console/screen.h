@@ -13,19 +13,21 @@ namespace dalvo {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
-struct Cell {
+struct ScreenCell {
   std::uint8_t character = ' ';
   std::uint8_t foreground = kLightGrey;
   std::uint8_t background = kBlack;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const ScreenCell&) const = default;
 };
 
 class Screen {
  public:
   // Columns and rows are 1-based, column first.
-  const Cell& At(int column, int row) const { return cells_[Offset(column, row)]; }
-  int CursorColumn() const { return column_; }
-  int CursorRow() const { return row_; }
+  const ScreenCell& At(int column, int row) const { return cells_[Offset(column, row)]; }
+  // The PC's text cursor: where the next character goes and where the terminal shows its
+  // cursor (not the placement highlight's origin in GameState).
+  int TextCursorColumn() const { return column_; }
+  int TextCursorRow() const { return row_; }
   // Whether the cursor is to be seen at all; the console decides before every show.
   bool CursorShown() const { return cursor_shown_; }
   void ShowCursor(bool shown) { cursor_shown_ = shown; }
@@ -54,7 +56,7 @@ class Screen {
   }
   void NextRow();
 
-  std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  std::array<ScreenCell, kScreenColumns * kScreenRows> cells_{};
   int column_ = 1;
   int row_ = 1;
   bool cursor_shown_ = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/colours.h"
+#include "console/symbols.h"
 #include "dice/die_box.h"
 
 namespace dalvo {
@@ -29,37 +30,61 @@ constexpr std::array<Inner, 7> kFaces = {{
     {"P P", "P P", "P P"},
 }};
 
+// The box of a die at `column`, rows `top` to `top` + 4, row by row in the colours set:
+// with `inner` every cell, its pips from `inner`; without, only the frame, leaving the pips
+// and the middle of the bottom line (where the re-roll writes the die's label) as they are.
+void DrawDieBox(Console& console, int column, int top, const Inner* inner) {
+  console.PlaceCursor(column, top);
+  console.WriteChar(kBoxTopLeft);
+  for (int i = 0; i < 3; ++i) console.WriteChar(kBoxHorizontal);
+  console.WriteChar(kBoxTopRight);
+  for (int r = 1; r <= 3; ++r) {
+    console.PlaceCursor(column, top + r);
+    console.WriteChar(kBoxVertical);
+    if (inner != nullptr) {
+      for (int i = 0; i < 3; ++i)
+        console.WriteChar((*inner)[r - 1][i] == 'P' ? kFilledFace : kEmpty);
+    } else {
+      console.PlaceCursor(column + 4, top + r);
+    }
+    console.WriteChar(kBoxVertical);
+  }
+  console.PlaceCursor(column, top + kDieSize - 1);
+  console.WriteChar(kBoxBottomLeft);
+  console.WriteChar(kBoxHorizontal);
+  if (inner != nullptr) {
+    console.WriteChar(kBoxHorizontal);
+  } else {
+    console.PlaceCursor(column + 3, top + kDieSize - 1);
+  }
+  console.WriteChar(kBoxHorizontal);
+  console.WriteChar(kBoxBottomRight);
+}
+
 }  // namespace
 
 int DieColumnOf(int die) {
   return 1 + 6 * (die - 1);
 }
 
-void DrawDie(Game& game, Integer face) {
-  Console& console = game.console;
-  console.SetColours(kDieForeground, kDieBackground);
+void DrawDie(Game& game, int die) {
+  GameState& state = game.state;
+  game.console.SetColours(kDieForeground, kDieBackground);
+  state.DieColumn = static_cast<Integer>(DieColumnOf(die));
+  const Integer face = state.Die(die);
   if (face < 0 || face > 6) return;
-  const Inner& inner = kFaces[static_cast<std::size_t>(face)];
-  for (int r = 0; r < kDieSize; ++r) {
-    console.PlaceCursor(game.state.DieColumn, game.state.BaseRow + r);
-    if (r == 0 || r == kDieSize - 1) {
-      const bool top = r == 0;
-      console.WriteChar(top ? kBoxTopLeft : kBoxBottomLeft);
-      for (int i = 0; i < 3; ++i) console.WriteChar(kBoxHorizontal);
-      console.WriteChar(top ? kBoxTopRight : kBoxBottomRight);
-    } else {
-      console.WriteChar(kBoxVertical);
-      for (int i = 0; i < 3; ++i) console.WriteChar(inner[r - 1][i] == 'P' ? kPip : kEmpty);
-      console.WriteChar(kBoxVertical);
-    }
-  }
+  DrawDieBox(game.console, state.DieColumn, state.BaseRow, &kFaces[static_cast<std::size_t>(face)]);
+}
+
+void DrawDieFrame(Game& game, int die, bool marked) {
+  GameState& state = game.state;
+  game.console.SetColours(marked ? kBlack : kWhite, kDieBackground);
+  state.DieColumn = static_cast<Integer>(DieColumnOf(die));
+  DrawDieBox(game.console, state.DieColumn, state.BaseRow, nullptr);
 }
 
 void DrawAllDice(Game& game) {
-  for (int die = 1; die <= kDice; ++die) {
-    game.state.DieColumn = static_cast<Integer>(DieColumnOf(die));
-    DrawDie(game, game.state.Die(die));
-  }
+  for (int die = 1; die <= kDice; ++die) DrawDie(game, die);
 }
 
 void BlankDice(Game& game) {

@@ -14,6 +14,8 @@ constexpr int kDiceTextColumn = 1;
 constexpr std::size_t kDiceTextWidth = 30;
 constexpr const char* kFacesLead = "Roll 1: ";
 
+// Each line ends in a full stop: a reader reads the whole row, and the card's row labels
+// right of it ("4", "4K") would run on into the last face or mark.
 void WriteLine(Game& game, int row, std::string text) {
   text.resize(kDiceTextWidth, ' ');
   game.console.SetColours(kYellow, kBlack);
@@ -23,7 +25,11 @@ void WriteLine(Game& game, int row, std::string text) {
 }  // namespace
 
 int DiceTextRow(const GameState& state) {
-  return state.BaseRow + 6;
+  return state.BaseRow - 1;
+}
+
+int MarksTextRow(const GameState& state) {
+  return state.BaseRow + 7;
 }
 
 int DieTextColumn(int die) {
@@ -34,14 +40,12 @@ int DieTextColumn(int die) {
 void WriteDiceAsText(Game& game) {
   GameState& state = game.state;
   WriteLine(game, DiceTextRow(state),
-            "Roll " + std::to_string(state.RollNumber) + ": " + FacesAsNumbers(state));
-  WriteLine(game, DiceTextRow(state) + 1, "");
+            "Roll " + std::to_string(state.RollNumber) + ": " + FacesAsNumbers(state) + ".");
+  WriteLine(game, MarksTextRow(state), "");
 }
 
 void WriteMarksAsText(Game& game, const OneBased<Integer, kDice>& marks) {
-  std::string marked = MarkedDice(marks);
-  marked.pop_back();  // a line, not a sentence
-  WriteLine(game, DiceTextRow(game.state) + 1, marked);
+  WriteLine(game, MarksTextRow(game.state), MarkedDice(marks));
 }
 
 }  // namespace dalvo

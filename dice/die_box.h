@@ -1,5 +1,4 @@
-// The characters of a die's picture, code page 437: the double-line box and the filled
-// face that serves as a pip.
+// The characters of a die's box, code page 437: double lines (its pips are kFilledFace).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,5 @@ inline constexpr std::uint8_t kBoxTopRight = 187;
 inline constexpr std::uint8_t kBoxVertical = 186;
 inline constexpr std::uint8_t kBoxBottomLeft = 200;
 inline constexpr std::uint8_t kBoxBottomRight = 188;
-inline constexpr std::uint8_t kPip = 2;
 
 }  // namespace dalvo

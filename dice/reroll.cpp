@@ -4,7 +4,6 @@
 #include "console/keys.h"
 #include "dice/dice_display.h"
 #include "dice/dice_text.h"
-#include "dice/die_box.h"
 #include "dice/roll_speech.h"
 #include "dice/rolling.h"
 #include "state/playing_screen.h"
@@ -124,32 +123,6 @@ void ThrowMarkedDice(Game& game, const RerollMarks& marks) {
   // The scoring needs ascending dice after the last re-roll; with sorting off the screen
   // keeps the order thrown.
   if (state.RollNumber == 3) SortDice(game);
-}
-
-void DrawDieFrame(Game& game, int die, bool marked) {
-  Console& console = game.console;
-  GameState& state = game.state;
-  console.SetColours(marked ? kBlack : kWhite, kBlue);
-  state.DieColumn = static_cast<Integer>(DieColumnOf(die));
-  const int column = state.DieColumn;
-  const int row = state.BaseRow;
-  console.PlaceCursor(column, row);
-  console.WriteChar(kBoxTopLeft);
-  for (int i = 0; i < 3; ++i) console.WriteChar(kBoxHorizontal);
-  console.WriteChar(kBoxTopRight);
-  for (int r = 1; r <= 3; ++r) {
-    console.PlaceCursor(column, row + r);
-    console.WriteChar(kBoxVertical);
-    console.PlaceCursor(column + 4, row + r);
-    console.WriteChar(kBoxVertical);
-  }
-  // The middle of the bottom border holds the label and is left alone.
-  console.PlaceCursor(column, row + 4);
-  console.WriteChar(kBoxBottomLeft);
-  console.WriteChar(kBoxHorizontal);
-  console.PlaceCursor(column + 3, row + 4);
-  console.WriteChar(kBoxHorizontal);
-  console.WriteChar(kBoxBottomRight);
 }
 
 }  // namespace dalvo

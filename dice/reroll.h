@@ -19,8 +19,5 @@ void ShowRerollSelection(Game& game);
 void ThrowMarkedDice(Game& game, const RerollMarks& marks);
 // Die `die`'s frame as `marks` have it, and the focus on it (its text with a screen reader).
 void ShowMark(Game& game, const RerollMarks& marks, int die);
-// Redraws the box of die d (1..5) black on blue when marked, white on blue when not,
-// leaving its pips and the label in the middle of its bottom border alone.
-void DrawDieFrame(Game& game, int die, bool marked);
 
 }  // namespace dalvo

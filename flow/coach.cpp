@@ -51,7 +51,7 @@ std::string RerollAdviceLine(const RerollChoice& best) {
 void DrawRows(Game& game, const std::string (&rows)[kCoachRows], bool notice) {
   Console& console = game.console;
   const Screen& screen = console.screen();
-  const int column = screen.CursorColumn(), row = screen.CursorRow();
+  const int column = screen.TextCursorColumn(), row = screen.TextCursorRow();
   const int foreground = screen.Foreground(), background = screen.Background();
   const int first_row = console.ForScreenReaders() ? kScreenReaderCoachFirstRow : kCoachFirstRow;
   console.SetColours(kLightCyan, kBlack);

@@ -35,7 +35,9 @@ void DrawMenu(Game& game) {
   console.WriteAt(kMenuColumn, ChoiceRow(5), "0. Ends the Game.");
   // The cursor waits behind the heading.
   console.PlaceCursor(kMenuColumn + static_cast<int>(kHeading.size()), kHeadingRow);
-  console.Focus(kMenuColumn, kHeadingRow);  // with a screen reader: on the heading itself
+  // With speech: on the heading itself. With a screen reader: on the last choice, since
+  // Orca reads a screen's new text only down to the cursor's line.
+  console.Focus(kMenuColumn, console.ForScreenReaders() ? ChoiceRow(5) : kHeadingRow);
   SayMainMenu(game);
 }
 

@@ -1,14 +1,12 @@
 #include "flow/player_entry.h"
 
+#include "console/symbols.h"
 #include "flow/computer_seats.h"
 #include "flow/menu_speech.h"
 
 namespace dalvo {
 
 namespace {
-
-// Code page 437's filled face symbol, blinking beside the question.
-constexpr std::uint8_t kBlinkMarker = 2;
 
 constexpr int kQuestionColumn = 10;
 constexpr int kQuestionRow = 10;
@@ -19,7 +17,7 @@ constexpr int kComputersRow = 6;
 void BlinkUntilKey(Console& console, int column) {
   do {
     console.PlaceCursor(column, kQuestionRow);
-    console.WriteChar(kBlinkMarker);
+    console.WriteChar(kFilledFace);
     console.Delay(100);
     console.PlaceCursor(column, kQuestionRow);
     console.WriteChar(' ');

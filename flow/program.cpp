@@ -16,6 +16,7 @@
 #include "highscores/top_twenty.h"
 #include "scorecard/card_display.h"
 #include "screens/title.h"
+#include "state/playing_screen.h"
 
 namespace dalvo {
 
@@ -53,10 +54,11 @@ void StartUp(Game& game, int word_count) {
   game.console.ClearScreen();
 }
 
-// Every player's name, empty dice and empty card, drawn over one another; this also blanks
-// the dice of every player and leaves BaseRow at 8 for the first turn.
+// Every player's name, empty dice and empty card, drawn over one another on the playing
+// screen's rows; this also blanks the dice of every player.
 void DrawOpeningScreens(Game& game) {
   GameState& state = game.state;
+  state.BaseRow = kPlayingBaseRow;  // player entry moved it down its questions
   for (state.CurrentPlayer = 1; state.CurrentPlayer <= state.PlayerCount; ++state.CurrentPlayer) {
     DrawPlayerName(game);
     BlankDice(game);

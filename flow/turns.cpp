@@ -33,7 +33,6 @@ void WriteNameBanner(Game& game, int foreground, int background) {
   console.SetForeground(foreground);
   console.PlaceCursor(kNameColumn, kNameRow);
   console.Write(game.state.PlayerNames[game.state.CurrentPlayer].str());
-  game.state.BaseRow = kPlayingBaseRow;
 }
 
 }  // namespace
@@ -146,6 +145,7 @@ void HighlightPlayerName(Game& game) {
 void PlayGame(Game& game) {
   GameState& state = game.state;
   state.WildcardPending = false;
+  state.BaseRow = kPlayingBaseRow;
   for (state.TurnNumber = 1; state.TurnNumber <= kTurns; ++state.TurnNumber) {
     for (state.CurrentPlayer = 1; state.CurrentPlayer <= state.PlayerCount; ++state.CurrentPlayer) {
       if (!PlayTurn(game)) return;

@@ -11,6 +11,13 @@ namespace {
 // Row 25's last cell would scroll the screen.
 constexpr int kNoticeColumns = kScreenColumns - 1;
 
+// What a save had to say of the file, on the bottom row, in the colours in force.
+void WriteHighScoreNotice(Game& game) {
+  game.console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
+  game.console.Say(game.high_score_notice);
+  game.high_score_notice.clear();
+}
+
 }  // namespace
 
 void ShowTopTwenty(Game& game) {
@@ -33,6 +40,9 @@ void ShowTopTwenty(Game& game) {
   console.WriteAt(20, 24, "Press the ENTER key to proceed");
   console.Focus(20, 24);
   SayTopTwenty(game);
+  // Known before the screen (the save before it): told below the table, so that the one key
+  // that leaves the table leaves the notice too.
+  if (!game.high_score_notice.empty()) WriteHighScoreNotice(game);
   console.WaitForKey();  // the key stays for the menu
 }
 
@@ -48,9 +58,7 @@ void TellOfHighScoreFile(Game& game) {
   if (console.KeyAvailable() && console.ReadKey() == 0 && console.KeyAvailable()) {
     console.ReadKey();  // an extended key's scan code
   }
-  console.WriteAt(1, kScreenRows, game.high_score_notice.substr(0, kNoticeColumns));
-  console.Say(game.high_score_notice);
-  game.high_score_notice.clear();
+  WriteHighScoreNotice(game);
   console.WaitForKey();
 }
 
@@ -61,8 +69,8 @@ void AddHighScoreNotice(Game& game, const std::string& text) {
 
 void BottomRowNotice::Show(std::string_view text) {
   const Screen& screen = console_.screen();
-  column_ = screen.CursorColumn();
-  row_number_ = screen.CursorRow();
+  column_ = screen.TextCursorColumn();
+  row_number_ = screen.TextCursorRow();
   foreground_ = screen.Foreground();
   background_ = screen.Background();
   for (int column = 1; column <= kNoticeColumns; ++column) {
@@ -80,7 +88,7 @@ void BottomRowNotice::Show(std::string_view text) {
 BottomRowNotice::~BottomRowNotice() {
   if (!shown_) return;
   for (int column = 1; column <= kNoticeColumns; ++column) {
-    const Cell& cell = row_[static_cast<std::size_t>(column - 1)];
+    const ScreenCell& cell = row_[static_cast<std::size_t>(column - 1)];
     console_.SetColours(cell.foreground, cell.background);
     console_.PlaceCursor(column, kScreenRows);
     console_.WriteChar(cell.character);

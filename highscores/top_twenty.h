@@ -11,14 +11,16 @@
 
 namespace dalvo {
 
-// Draws the table in the current colours and returns once a key is waiting, leaving it.
+// Draws the table in the current colours, with the notice of the save before it on the
+// bottom row if there is one, and returns once a key is waiting, leaving it.
 void ShowTopTwenty(Game& game);
 // Pads a name of `length` characters to 20 with spaces.
 void PadName(Game& game, int length);
 
-// What a save had to say of the file (a damaged table kept aside, the players kept aside),
-// told below the top-twenty screen once it has been left: the key that left the screen is
-// taken, and the next one stays for the menu, as the screen's own would have.
+// What the save after the top-twenty screen had to say of the file (a damaged table kept
+// aside, the players kept aside), told below the screen once it has been left: the key that
+// left the screen is taken, and the next one stays for the menu, as the screen's own would
+// have. (A notice of the save before the screen was told on it.)
 void TellOfHighScoreFile(Game& game);
 // Adds `text` to what the saves have to tell.
 void AddHighScoreNotice(Game& game, const std::string& text);
@@ -37,7 +39,7 @@ class BottomRowNotice {
  private:
   Console& console_;
   bool shown_ = false;
-  std::vector<Cell> row_;
+  std::vector<ScreenCell> row_;
   int column_ = 1;
   int row_number_ = 1;
   int foreground_ = 0;

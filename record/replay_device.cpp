@@ -34,7 +34,7 @@ constexpr std::string_view kViewerKeys =
 bool BlankRows(const Screen& screen, int first, int count) {
   for (int row = first; row < first + count; ++row) {
     for (int column = 1; column <= kStatusColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
+      const ScreenCell& cell = screen.At(column, row);
       if ((cell.character != ' ' && cell.character != 0) || cell.background != kBlack) return false;
     }
   }
@@ -71,7 +71,11 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
 
 std::string DiceText(const std::array<int, 5>& dice) {
   std::string text;
-  for (const int die : dice) text += (text.empty() ? "" : " ") + std::to_string(die);
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+  for (const int die : dice) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(die);
+  }
   return text;
 }
 
@@ -100,10 +104,17 @@ std::string ReplayDevice::Place() const {
 }
 
 std::string ReplayDevice::StatusText() const {
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
   std::string first = "REPLAY  ";
-  first += paused_ ? std::string("paused") : "x" + std::to_string(kSpeeds[speed_index_]);
+  if (paused_) {
+    first += "paused";
+  } else {
+    first += 'x';
+    first += std::to_string(kSpeeds[speed_index_]);
+  }
   if (game_ != nullptr && game_->state.TurnNumber > 0) {
-    first += "  turn " + std::to_string(game_->state.TurnNumber);
+    first += "  turn ";
+    first += std::to_string(game_->state.TurnNumber);
   }
   first.resize(kStatusColumns, ' ');
   return first + std::string(kViewerKeys);
@@ -133,7 +144,7 @@ void ReplayDevice::Show(const Screen& screen) {
     text.resize(kStatusColumns, ' ');
     shown.Write(text);
   }
-  shown.PlaceCursor(screen.CursorColumn(), screen.CursorRow());
+  shown.PlaceCursor(screen.TextCursorColumn(), screen.TextCursorRow());
   shown.SetForeground(screen.Foreground());
   shown.SetBackground(screen.Background());
   inner_.Show(shown);

@@ -7,14 +7,14 @@ namespace dalvo {
 void ScreenDigest::Add(const Screen& screen) {
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
+      const ScreenCell& cell = screen.At(column, row);
       Mix(cell.character);
       Mix(cell.foreground);
       Mix(cell.background);
     }
   }
-  Mix(static_cast<std::uint8_t>(screen.CursorColumn()));
-  Mix(static_cast<std::uint8_t>(screen.CursorRow()));
+  Mix(static_cast<std::uint8_t>(screen.TextCursorColumn()));
+  Mix(static_cast<std::uint8_t>(screen.TextCursorRow()));
   ++screens_;
 }
 

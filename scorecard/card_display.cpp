@@ -1,6 +1,8 @@
 #include "scorecard/card_display.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "console/colours.h"
@@ -73,12 +75,15 @@ void WriteBonusLine(Game& game, int screen_row) {
   const GameState& state = game.state;
   console.WriteAt(40, screen_row, "Bonus  -     ");
   for (int column = 1; column <= kColumns; ++column) {
-    const bool earned = state.TopBonus[column][state.CurrentPlayer] != 0;
-    if (column < kColumns) {
-      console.Write(earned ? "35       " : "         ");
-    } else {
-      console.Write(earned ? "35" : "         ");
+    const Integer bonus = state.TopBonus[column][state.CurrentPlayer];
+    if (bonus == 0) {
+      console.Write("         ");
+      continue;
     }
+    // The bonus as the totals hold it, left in its 9 columns; the last field ends with it.
+    std::string field = std::to_string(bonus);
+    if (column < kColumns) field.resize(std::max<std::size_t>(field.size(), 9), ' ');
+    console.Write(field);
   }
   MarkGaps(console, screen_row);
 }

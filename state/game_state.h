@@ -156,8 +156,10 @@ struct GameState {
 // Twenty spaces: an empty high-score name, as a new table and the merge hold it.
 inline const std::string kBlankHighScoreName(kHighScoreNameLength, ' ');
 
-// Clears the flags, the high-score table, the dice, the cards and the totals of all
-// players; the sort option, the names and the player count carry over.
+// Clears AbortToMenu and QuitRequested, the high-score table, the dice, the cards and the
+// totals of all players; the sort option, the names and the player count carry over. The
+// other flags are cleared where they begin to count: WildcardPending when a game starts,
+// PlacementRejected before each placement.
 void ResetGameState(GameState& state);
 
 }  // namespace dalvo

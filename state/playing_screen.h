@@ -7,7 +7,7 @@
 
 namespace dalvo {
 
-// BaseRow during a game; player entry moves it, every name banner sets it back.
+// BaseRow during a game; player entry moves it, and the game's first screens set it back.
 inline constexpr Integer kPlayingBaseRow = 8;
 inline constexpr int kNameColumn = 1;
 inline constexpr int kNameRow = 6;

@@ -50,9 +50,9 @@ Rows ReadRows(const Screen& screen) {
   Rows rows{};
   for (int row = 1; row <= kScreenRows; ++row) {
     RowContents& contents = rows[row];
-    contents.cursor = row == screen.CursorRow();
+    contents.cursor = row == screen.TextCursorRow();
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
+      const ScreenCell& cell = screen.At(column, row);
       if ((cell.background & 7) != ground) ++contents.highlighted;
       if (IsBlank(cell.character)) continue;
       ++contents.characters;
@@ -98,14 +98,15 @@ Screen WithRowFolded(const Screen& screen, int row) {
     if (from == row) continue;
     folded.PlaceCursor(1, from < row ? from : from - 1);
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(column, from);
+      const ScreenCell& cell = screen.At(column, from);
       folded.SetForeground(cell.foreground);
       folded.SetBackground(cell.background);
       folded.WriteChar(cell.character);
     }
   }
-  const int cursor_row = screen.CursorRow();
-  folded.PlaceCursor(screen.CursorColumn(), cursor_row > row ? cursor_row - 1 : cursor_row);
+  const int cursor_row = screen.TextCursorRow();
+  folded.PlaceCursor(screen.TextCursorColumn(), cursor_row > row ? cursor_row - 1 : cursor_row);
+  folded.ShowCursor(screen.CursorShown());
   return folded;
 }
 

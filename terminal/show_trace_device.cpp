@@ -37,11 +37,11 @@ class ShowTraceDevice final : public Device {
     inner_->Show(screen);
     record_.clear();
     record_.push_back(kShown);
-    record_.push_back(static_cast<std::uint8_t>(screen.CursorColumn()));
-    record_.push_back(static_cast<std::uint8_t>(screen.CursorRow()));
+    record_.push_back(static_cast<std::uint8_t>(screen.TextCursorColumn()));
+    record_.push_back(static_cast<std::uint8_t>(screen.TextCursorRow()));
     // The cells lie row by row, three bytes each, as the record has them: copied at once, so
     // that the trace costs the game little beside what it measures.
-    static_assert(sizeof(Cell) == kShownCellBytes);
+    static_assert(sizeof(ScreenCell) == kShownCellBytes);
     const auto* cells = reinterpret_cast<const std::uint8_t*>(&screen.At(1, 1));
     record_.insert(record_.end(), cells, cells + kShownCellBytes * kScreenColumns * kScreenRows);
     Record(record_.data(), record_.size());

@@ -29,7 +29,7 @@ inline constexpr std::size_t kShownScreenBytes =
 inline constexpr std::size_t kShownRecordBytes = 1 + kShownScreenBytes;
 
 // The cell at 0-based `index` (row by row) of the screen bytes that follow kShown.
-inline Cell ShownCell(const std::uint8_t* screen_bytes, std::size_t index) {
+inline ScreenCell ShownCell(const std::uint8_t* screen_bytes, std::size_t index) {
   const std::uint8_t* cell = screen_bytes + kShownCursorBytes + kShownCellBytes * index;
   return {cell[0], cell[1], cell[2]};
 }

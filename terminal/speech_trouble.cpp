@@ -44,7 +44,7 @@ Screen SpeechTrouble::Over(const Screen& screen) {
     // The last cell is written alone: a write there would scroll the model.
     if (column < kScreenColumns) shown.WriteChar(index < line_.size() ? line_[index] : ' ');
   }
-  shown.PlaceCursor(screen.CursorColumn(), screen.CursorRow());
+  shown.PlaceCursor(screen.TextCursorColumn(), screen.TextCursorRow());
   shown.SetForeground(screen.Foreground());
   shown.SetBackground(screen.Background());
   return shown;

@@ -1,7 +1,9 @@
 #include "terminal/terminal_colours.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "console/colours.h"
 
@@ -45,11 +47,20 @@ std::uint32_t IndexedRgb(int index) {
 
 }  // namespace
 
+int EmulatorColours(const EmulatorHints& hints) {
+  if (!hints.says_who || hints.in_multiplexer || hints.term == nullptr) return 0;
+  const std::string_view term = hints.term;
+  for (const std::string_view family : {"xterm", "vte", "konsole", "mlterm"}) {
+    if (term.substr(0, family.size()) == family) return 256;
+  }
+  return 0;
+}
+
 ColourMode ChooseColourMode(const ColourFacts& facts) {
   if (!facts.has_colours || facts.colours < 8) return ColourMode::kNone;
   if (!facts.own_palette) {
     if (facts.direct) return ColourMode::kDirect;
-    if (facts.colours >= 256) return ColourMode::kIndexed;
+    if (std::max(facts.colours, facts.emulator_colours) >= 256) return ColourMode::kIndexed;
   }
   if (facts.colours >= 16) return ColourMode::kSixteen;
   return ColourMode::kEight;

@@ -22,7 +22,22 @@ struct ColourFacts {
   int colours = 0;           // terminfo's colors
   bool direct = false;       // COLORTERM=truecolor or 24bit, or terminfo's RGB or Tc
   bool own_palette = false;  // DALVO_PALETTE=terminal: the terminal's palette is kept
+  // What the terminal emulator is known to draw whatever the terminal type says (256 where
+  // it says who it is, EmulatorColours); 0: only terminfo knows.
+  int emulator_colours = 0;
 };
+
+// What the environment says of the terminal emulator that the game runs in directly.
+struct EmulatorHints {
+  const char* term = nullptr;   // TERM
+  bool says_who = false;        // XTERM_VERSION, VTE_VERSION, KONSOLE_VERSION or MLTERM
+  bool in_multiplexer = false;  // TMUX or STY: tmux or GNU screen between
+};
+// 256 where an emulator that draws 256 colours (xterm, VTE's terminals, konsole, mlterm) says
+// it is the one the game runs in, with a terminal type of its own family (xterm*, vte*,
+// konsole*, mlterm*), with no tmux or GNU screen between; else 0. Debian's xterm starts with
+// TERM=xterm, whose terminfo has 8 colours, yet draws 256.
+int EmulatorColours(const EmulatorHints& hints);
 
 // Direct colour wherever the terminal takes it, else 256 colours, else the terminal's own 16
 // or 8; the terminal's palette if the player asks for it. The writer sets each cell's colours

@@ -92,6 +92,9 @@ class TerminalDevice final : public Device {
   void WaitForSignalsUntil(TimePoint deadline);
   // What was caught on standard error, printed once the terminal is back.
   void PrintCaught(bool may_write);
+  // Once the terminal is back, on every way out: what was caught, and that the game could
+  // not speak.
+  void TellAfterward(bool may_write);
 
   DeadlineWaits waits_;
   TerminalOutput output_{waits_};
@@ -168,8 +171,6 @@ void TerminalDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadl
       if (!wake && !read_any) NoteWake(WaitEnd::kInput, false);
       return;
     }
-    // The screen stays until a key.
-    if (!deadline) display_.SettleCursorCell();
     wake = waits_.WaitForInput(KeyWaitEnd(deadline));
   }
 }
@@ -232,7 +233,7 @@ void TerminalDevice::ServiceSignals() {
   if (const int signal_number = PendingExitSignal(); signal_number != 0) {
     const int status = ExitStatusFor(signal_number);
     if (status >= 0) Exit(status, {});
-    PrintCaught(GiveBack() || isatty(STDERR_FILENO) == 0);
+    TellAfterward(GiveBack() || isatty(STDERR_FILENO) == 0);
     EndBySignal(signal_number);
   }
   if (TakeStopRequested()) Suspend();
@@ -359,6 +360,11 @@ void TerminalDevice::Exit(int status, std::string_view message) {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
   }
+  TellAfterward(may_write);
+  std::exit(status);
+}
+
+void TerminalDevice::TellAfterward(bool may_write) {
   PrintCaught(may_write);
   // Said once, where the player can read it: the game could not speak. The speech library's
   // reason may hold the server's address, as the environment gave it.
@@ -366,7 +372,6 @@ void TerminalDevice::Exit(int status, std::string_view message) {
     std::fprintf(stderr, "triple-dalvo: speech is not available: %s\n", VisibleText(why).c_str());
   }
   std::fflush(stderr);
-  std::exit(status);
 }
 
 }  // namespace

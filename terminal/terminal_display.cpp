@@ -55,18 +55,13 @@ void TerminalDisplay::Paint(const Screen& screen) {
     writer_.Blank(0, 0, rows_, columns_);
   }
   writer_.Update(full ? nullptr : &drawn_, picture, top, left);
+  writer_.SettleCursorCell(picture);  // in the same write: one write a show
   Send();
   shown_ = screen;
   drawn_ = picture;
   folded_row_ = fold;
   shown_valid_ = true;
   repaint_ = false;
-}
-
-void TerminalDisplay::SettleCursorCell() {
-  if (!shown_valid_) return;
-  writer_.SettleCursorCell(drawn_);
-  Send();
 }
 
 std::string TerminalDisplay::ShowSizeMessage() {

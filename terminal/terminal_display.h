@@ -32,8 +32,6 @@ class TerminalDisplay {
   // Whether a full repaint of what was shown is due.
   bool RepaintDue() const { return repaint_ && shown_valid_; }
   void Repaint() { Paint(shown_); }
-  // For when the game waits for a key: the cursor's cell as a full repaint leaves it.
-  void SettleCursorCell();
 
   // Whether the size message on the terminal is the one for this size.
   bool SizeMessageCurrent() const { return message_shown_ && !repaint_; }
@@ -45,7 +43,6 @@ class TerminalDisplay {
 
   // Writes what leaves the terminal as the way out expects it (see TerminalWriter::HandBack).
   void HandBack();
-  std::string HandBackBytes() const { return writer_.HandBackBytes(); }
 
  private:
   void Paint(const Screen& screen);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "console/write_all.h"
 #include "terminal/terminal_signals.h"
 
 namespace dalvo {
@@ -39,20 +40,16 @@ void TerminalOutput::Open() {
 }
 
 void TerminalOutput::Send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (!give_up_ && PendingExitSignal() != 0) return;  // the way out sends what it can
-    const ssize_t written = write(Descriptor(), bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+  // An exit signal stops the sending, to be served; the way out sends what it can.
+  const auto goes_on = [&] { return give_up_ || PendingExitSignal() == 0; };
+  if (!goes_on()) return;
+  WriteAll(Descriptor(), bytes, [&] {
     struct pollfd descriptors[3] = {{Descriptor(), POLLOUT, 0},
                                     {SignalWakeDescriptor(), POLLIN, 0}};
-    if (waits_.PollUntil(descriptors, 2, give_up_) == 0) return;  // given up
-    if (descriptors[1].revents != 0) DrainSignalWake(true);       // the flags keep what came
-  }
+    if (waits_.PollUntil(descriptors, 2, give_up_) == 0) return false;  // given up
+    if (descriptors[1].revents != 0) DrainSignalWake(true);             // the flags keep what came
+    return goes_on();
+  });
 }
 
 bool TerminalOutput::Flows() {

@@ -157,12 +157,15 @@ void TerminalPen::SetPlain() {
 void TerminalPen::KeepShortest(std::initializer_list<std::function<bool()>> ways) {
   const Mark start = Save();
   std::optional<std::string> best;
+  std::vector<WrittenArea> best_written;
   Mark best_end = start;
   for (const auto& way : ways) {
     Restore(start);
     if (!way()) continue;
     if (!best || out_.size() - start.size < best->size()) {
       best = out_.substr(start.size);
+      best_written.assign(written_.begin() + static_cast<std::ptrdiff_t>(start.written),
+                          written_.end());
       best_end = Save();
     }
   }
@@ -171,6 +174,7 @@ void TerminalPen::KeepShortest(std::initializer_list<std::function<bool()>> ways
     out_ += *best;
     cursor_ = best_end.cursor;
     look_ = best_end.look;
+    written_.insert(written_.end(), best_written.begin(), best_written.end());
   }
 }
 
@@ -178,6 +182,7 @@ void TerminalPen::Restore(const Mark& mark) {
   cursor_ = mark.cursor;
   look_ = mark.look;
   out_.resize(mark.size);
+  written_.resize(mark.written);
 }
 
 }  // namespace dalvo

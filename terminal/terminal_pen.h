@@ -26,6 +26,16 @@ struct TerminalPosition {
   bool operator==(const TerminalPosition&) const = default;
 };
 
+// Cells the bytes wrote over or erased, rows and columns as the writer counts them (ends
+// excluded), and the look they were left in; none: not known.
+struct WrittenArea {
+  int first_row = 0;
+  int end_row = 0;
+  int first_column = 0;
+  int end_column = 0;
+  std::optional<CellLook> look;
+};
+
 class TerminalPen {
  public:
   explicit TerminalPen(TerminalStrings strings) : strings_(std::move(strings)) {}
@@ -53,13 +63,19 @@ class TerminalPen {
   void Write(std::string_view bytes) { out_ += bytes; }
   // `bytes` that leave the cursor at the top left and change no attribute (a clear).
   void WriteAndHome(std::string_view bytes);
-  // Attributes off and the cursor at the top left, as curses believes the terminal to be.
+  // Attributes off and the cursor at the top left, where the strings that give the terminal
+  // back start from.
   std::string HandBackBytes() const;
   void HandBack();
 
   // The shortest of `ways`, each tried from the same start; a way that returns false does
   // not apply. The pen is left as the shortest left it.
   void KeepShortest(std::initializer_list<std::function<bool()>> ways);
+  // Notes cells the bytes just made wrote over or erased, for the writer: like the cursor and
+  // the attributes, what is noted is what the way kept by KeepShortest noted.
+  void NoteWritten(const WrittenArea& area) { written_.push_back(area); }
+  // What was noted since the last call, in order.
+  std::vector<WrittenArea> TakeWritten() { return std::exchange(written_, {}); }
   // How many bytes have been made since the last Take.
   std::size_t Size() const { return out_.size(); }
   // The bytes so far, emptied.
@@ -71,8 +87,9 @@ class TerminalPen {
     std::optional<TerminalPosition> cursor;
     std::optional<CellLook> look;
     std::size_t size;
+    std::size_t written;
   };
-  Mark Save() const { return {cursor_, look_, out_.size()}; }
+  Mark Save() const { return {cursor_, look_, out_.size(), written_.size()}; }
   void Restore(const Mark& mark);
 
   std::string Placement(TerminalPosition at) const;
@@ -91,6 +108,7 @@ class TerminalPen {
   int columns_ = 0;
   std::optional<TerminalPosition> cursor_;  // none => where the cursor stands is unknown
   std::optional<CellLook> look_;            // none => the terminal's attributes are unknown
+  std::vector<WrittenArea> written_;
   std::string out_;
 };
 

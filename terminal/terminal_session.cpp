@@ -59,6 +59,10 @@ ColourFacts ReadColourFacts() {
   facts.direct = Is("COLORTERM", "truecolor") || Is("COLORTERM", "24bit") || tigetflag("RGB") > 0 ||
                  tigetflag("Tc") > 0;
   facts.own_palette = Is("DALVO_PALETTE", "terminal");
+  facts.emulator_colours = EmulatorColours(
+      {std::getenv("TERM"),
+       Set("XTERM_VERSION") || Set("VTE_VERSION") || Set("KONSOLE_VERSION") || Set("MLTERM"),
+       Set("TMUX") || Set("STY")});
   return facts;
 }
 

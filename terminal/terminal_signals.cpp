@@ -12,6 +12,8 @@
 #include <ctime>
 #include <vector>
 
+#include "console/write_all.h"
+
 namespace dalvo {
 
 namespace {
@@ -31,7 +33,7 @@ struct termios g_saved_modes;
 bool g_have_saved_modes = false;
 bool g_stops = false;  // SIGTSTP was not ignored at the start: there is job control
 
-// Served by the game's thread with the exit statuses of their own.
+// Served by the game's thread: the terminal is given back, then the program ends.
 constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // Their default action ends the program, and nothing in the game raises them: from outside,
 // at any moment. Served by the game's thread, then the program ends by the signal.
@@ -81,18 +83,14 @@ void RestoreNow() {
   const bool made_non_blocking =
       flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(g_output, F_SETFL, flags | O_NONBLOCK) == 0;
   const long give_up = NowNanoseconds() + kResetWaitNanoseconds;
-  for (std::size_t sent = 0; sent < g_reset_length;) {
-    const ssize_t written = write(g_output, g_reset + sent, g_reset_length - sent);
-    if (written > 0) {
-      sent += static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
+  WriteAll(g_output, std::string_view(g_reset, g_reset_length), [give_up] {
+    if (errno == EINTR) return true;
     const long left = give_up - NowNanoseconds();
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    if (left <= 0) return false;
     struct pollfd room = {g_output, POLLOUT, 0};
     poll(&room, 1, static_cast<int>(left / 1'000'000) + 1);
-  }
+    return true;
+  });
   if (made_non_blocking) fcntl(g_output, F_SETFL, flags);
   if (g_have_saved_modes) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_modes);
   errno = saved_errno;
@@ -186,15 +184,15 @@ int PendingExitSignal() {
 }
 
 int ExitStatusFor(int signal_number) {
+  // Ctrl-C is the PC's break key, whose status is the game's own; every other signal ends the
+  // game as itself, so that whoever started it sees which (the shell still shows 128 + the
+  // signal), and SIGQUIT leaves a core where the limit allows one.
   constexpr int kBreakStatus = 255;
-  if (signal_number == SIGINT) return kBreakStatus;
-  for (int exit_signal : kExitSignals) {
-    if (signal_number == exit_signal) return 128 + signal_number;
-  }
-  return -1;
+  return signal_number == SIGINT ? kBreakStatus : -1;
 }
 
 void EndBySignal(int signal_number) {
+  // The handler gives way to the default action, or the signal raised would only be noted.
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

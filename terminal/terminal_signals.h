@@ -5,8 +5,8 @@
 // stops, and takes it again when continued.
 //
 // Every signal whose default action ends the program is caught, so that the terminal is
-// given back first: the break key (SIGINT), SIGTERM, SIGHUP and SIGQUIT end the program with
-// their own exit statuses; the others that may come from outside at any moment (SIGUSR1,
+// given back first: the break key (SIGINT) ends the program with its exit status, 255;
+// SIGTERM, SIGHUP, SIGQUIT and the others that may come from outside at any moment (SIGUSR1,
 // SIGALRM, SIGXCPU, SIGPIPE, the real-time signals, ...) end it by the signal itself once
 // the terminal is back, unless they were ignored when the program started; the crashes
 // (SIGSEGV, SIGBUS, SIGTRAP, SIGSYS, ...) are handled at once. SIGXFSZ is ignored: a write
@@ -37,8 +37,8 @@ void DrainSignalWake(bool readable = false);
 
 // The first signal that ends the program that arrived, or 0.
 int PendingExitSignal();
-// The exit status for `signal_number`, or -1 for one that ends the program by itself
-// (EndBySignal).
+// The exit status for `signal_number` (Ctrl-C's 255), or -1 for one that ends the program
+// as itself (EndBySignal).
 int ExitStatusFor(int signal_number);
 // Ends the program by `signal_number`'s default action, as if the signal had not been caught.
 [[noreturn]] void EndBySignal(int signal_number);

@@ -94,6 +94,13 @@ TerminalStrings ReadTerminalStrings(ColourMode mode) {
     strings.setab = Capability("setb");
     strings.pc_colour_order = true;
   }
+  if (mode == ColourMode::kIndexed && Parameterised(strings.setaf, 100) != "\x1b[38;5;100m") {
+    // The emulator draws 256 colours though the terminal type says fewer (xterm as
+    // TERM=xterm): they are set as it takes them, ECMA-48's way.
+    strings.setaf = "\x1b[38;5;%p1%dm";
+    strings.setab = "\x1b[48;5;%p1%dm";
+    strings.pc_colour_order = false;
+  }
   strings.ansi_attributes = AnsiAttributes(strings, mode);
   strings.ansi_cup = Parameterised(strings.cup, 4, 9) == "\x1b[5;10H";
   strings.scrolls_at_bottom_right = Flag("am") && !Flag("xenl");

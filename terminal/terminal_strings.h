@@ -1,4 +1,4 @@
-// The strings the terminal writer needs, read from the terminfo entry curses has loaded, and
+// The strings the terminal writer needs, read from the terminal's terminfo entry, and
 // whether they are the ECMA-48 ones that may be shortened and combined.
 #pragma once
 

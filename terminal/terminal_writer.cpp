@@ -28,13 +28,13 @@ TerminalWriter::TerminalWriter(TerminalStrings strings, ColourMode mode, bool ut
 
 void TerminalWriter::Reset(int row_count, int column_count) {
   pen_.Forget(row_count, column_count);
-  cursor_settled_ = false;
+  ForgetLooks();
   blanked_.reset();
   surround_.reset();
 }
 
 void TerminalWriter::Blank(int top, int left, int height, int width) {
-  cursor_settled_ = false;
+  ForgetLooks();
   const TerminalStrings& strings = pen_.Strings();
   const int first_row = std::max(top, 0);
   const int end_row = std::min(top + height, pen_.Rows());
@@ -103,7 +103,7 @@ void TerminalWriter::EraseAll(const Visible& blank, const CellLook& look) {
 
 void TerminalWriter::Text(int row, int column, std::string_view text) {
   if (row < 0 || row >= pen_.Rows()) return;
-  cursor_settled_ = false;
+  ForgetLooks();
   blanked_.reset();
   surround_.reset();
   const CellLook black = LookOfColours(kLightGrey, kBlack);

@@ -36,18 +36,17 @@ class TerminalWriter {
   // that reaches there is used only where it leaves it so (after a Blank of all of it).
   void Update(const Screen* before, const Screen& after, int top, int left);
   // Where `drawn`, the screen last drawn, has its cursor on a blank, writes that blank again
-  // in its own colours, unless nothing was written since the last time: terminals draw the
-  // cursor in the colours of the cell under it (VTE in its foreground), and an erased blank
-  // has whatever colours the erase had. For when the game waits for a key: a few bytes per
-  // key rather than per frame of an animation.
+  // in its own colours, unless the terminal is known to show it so already: terminals draw
+  // the cursor in the colours of the cell under it (VTE in its foreground), and an erased
+  // blank, or one drawn where only its background counts, has the colours the pen had. After
+  // each update, in the same bytes; nothing while the cursor is hidden.
   void SettleCursorCell(const Screen& drawn);
   // Blanks (white on black spaces) `height` x `width` cells from 0-based `top`, `left`.
   void Blank(int top, int left, int height, int width);
   // Printable ASCII `text` in white on black from 0-based `row`, `column`, cut at the edge.
   void Text(int row, int column, std::string_view text);
-  // Attributes off and the cursor at the top left, as curses believes the terminal to be
-  // (it drew last at the start): before curses writes again, at the end or on Ctrl-Z.
-  std::string HandBackBytes() const { return pen_.HandBackBytes(); }
+  // Attributes off and the cursor at the top left, where the strings that give the terminal
+  // back start from: at the end or on Ctrl-Z.
   void HandBack() { pen_.HandBack(); }
 
   // The bytes so far, emptied.
@@ -89,18 +88,31 @@ class TerminalWriter {
     std::array<bool, kScreenCells> was_bold;
     std::array<bool, kScreenCells> need;  // the cell is drawn (MarkNeeds)
   };
+  // Notes that the bytes just made left `row`'s cells `from` up to `to` in the pen's look
+  // (`known`), or in one not known.
+  void NoteWritten(int row, int from, int to, bool known = true) {
+    pen_.NoteWritten({row, row + 1, from, to, known ? pen_.Look() : std::nullopt});
+  }
+  // Notes an erase in the pen's look from the start of `row` to the end of the screen.
+  void NoteErasedToEnd(int row) {
+    pen_.NoteWritten({row, kScreenRows, 0, kScreenColumns, pen_.Look()});
+  }
+  // Nothing is known of the looks the terminal's cells show.
+  void ForgetLooks() { shown_looks_.fill(std::nullopt); }
 
   const CellLook& LookOfColours(int foreground, int background) const {
     return looks_[(foreground & 15) * 8 + (background & 7)];
   }
-  const CellLook& CellLookOf(const Cell& cell) const {
+  const CellLook& CellLookOf(const ScreenCell& cell) const {
     return LookOfColours(cell.foreground, cell.background);
   }
   Visible VisibleOf(std::uint8_t character, const CellLook& look) const {
     if (!blank_glyph_[character] || !blanks_erased_) return {character, look};
     return {' ', {-1, look.background, false, look.reverse}};
   }
-  Visible VisibleOf(const Cell& cell) const { return VisibleOf(cell.character, CellLookOf(cell)); }
+  Visible VisibleOf(const ScreenCell& cell) const {
+    return VisibleOf(cell.character, CellLookOf(cell));
+  }
   // A blank of which only the background and reverse video count.
   bool OnlyBackgroundShows(const Visible& visible) const {
     return blanks_erased_ && visible.character == ' ';
@@ -137,7 +149,7 @@ class TerminalWriter {
   bool DrawOnWipedTerminal(Pass& pass, std::size_t to_beat);
   void DrawRow(const Pass& pass, int row);
   void DrawRuns(const Pass& pass, int row, int from, int to);
-  void DrawCell(const Pass& pass, int row, int column);
+  void DrawScreenCell(const Pass& pass, int row, int column);
   void MoveNear(const Pass& pass, int row, int column);
   // The cursor on the screen's cursor, where that is on the terminal.
   void FinishUpdate(const Pass& pass);
@@ -156,7 +168,9 @@ class TerminalWriter {
   // of all the terminal, nothing drawn since). `surround_`: the cells around the screen last
   // drawn at `surround_top_`, `surround_left_` show it.
   std::optional<Visible> blanked_;
-  bool cursor_settled_ = false;  // nothing was written since SettleCursorCell
+  // The look in which each cell of the screen last drawn was written or erased, where known:
+  // what the terminal draws the cursor in there.
+  std::array<std::optional<CellLook>, kScreenCells> shown_looks_;
   std::optional<Visible> surround_;
   int surround_top_ = 0;
   int surround_left_ = 0;

@@ -18,7 +18,6 @@ constexpr int kLongestRewrite = 6;
 }  // namespace
 
 void TerminalWriter::Update(const Screen* before, const Screen& after, int top, int left) {
-  const std::size_t start_size = pen_.Size();
   Pass pass(after);
   pass.top = top;
   pass.left = left;
@@ -32,6 +31,9 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
                                                                               : std::nullopt);
   pass.surround_known = around.has_value();
   surround_ = around;
+  // The looks known are those of cells at the last update's place.
+  if (top != surround_top_ || left != surround_left_) ForgetLooks();
+  pen_.TakeWritten();
   for (int row = 0; row < kScreenRows; ++row) {
     // Most rows of most changes are as they were: a row equal in the model needs nothing.
     pass.same_row[row] = !blanked_ && before != nullptr &&
@@ -76,27 +78,39 @@ void TerminalWriter::Update(const Screen* before, const Screen& after, int top, 
   blanked_.reset();
   surround_top_ = top;
   surround_left_ = left;
-  if (pen_.Size() != start_size) cursor_settled_ = false;
+  for (const WrittenArea& area : pen_.TakeWritten()) {
+    for (int row = std::max(area.first_row, 0); row < std::min(area.end_row, kScreenRows); ++row) {
+      for (int column = std::max(area.first_column, 0);
+           column < std::min(area.end_column, kScreenColumns); ++column) {
+        shown_looks_[row * kScreenColumns + column] = area.look;
+      }
+    }
+  }
 }
 
 void TerminalWriter::SettleCursorCell(const Screen& drawn) {
-  // Where blanks are not erased, every one is written in its own colours.
-  if (cursor_settled_ || !blanks_erased_) return;
-  cursor_settled_ = true;
-  const Cell& cell = drawn.At(drawn.CursorColumn(), drawn.CursorRow());
-  const TerminalPosition at{surround_top_ + drawn.CursorRow() - 1,
-                            surround_left_ + drawn.CursorColumn() - 1};
+  // Where blanks are not erased, every one is written in its own colours; a hidden cursor
+  // shows in none.
+  if (!blanks_erased_ || !drawn.CursorShown()) return;
+  const ScreenCell& cell = drawn.At(drawn.TextCursorColumn(), drawn.TextCursorRow());
+  const TerminalPosition at{surround_top_ + drawn.TextCursorRow() - 1,
+                            surround_left_ + drawn.TextCursorColumn() - 1};
   if (!blank_glyph_[cell.character] || at.row < 0 || at.row >= pen_.Rows() || at.column < 0 ||
       at.column >= pen_.Columns()) {
     return;
   }
-  pen_.Put(at, CellLookOf(cell), " ");
+  const CellLook& own = CellLookOf(cell);
+  std::optional<CellLook>& shown =
+      shown_looks_[(drawn.TextCursorRow() - 1) * kScreenColumns + drawn.TextCursorColumn() - 1];
+  if (shown == own) return;
+  pen_.Put(at, own, " ");
   pen_.MoveTo(at);
+  shown = own;
 }
 
 void TerminalWriter::FinishUpdate(const Pass& pass) {
-  const int row = pass.top + pass.after.CursorRow() - 1;
-  const int column = pass.left + pass.after.CursorColumn() - 1;
+  const int row = pass.top + pass.after.TextCursorRow() - 1;
+  const int column = pass.left + pass.after.TextCursorColumn() - 1;
   if (row < 0 || row >= pen_.Rows() || column < 0 || column >= pen_.Columns()) return;
   pen_.MoveTo({row, column});
 }
@@ -160,6 +174,7 @@ void TerminalWriter::DrawRow(const Pass& pass, int row) {
         MoveNear(pass, row, tail);
         SetEraseLook(last, CellLookOf(pass.after.At(tail + 1, row + 1)));
         pen_.Write(strings.el);
+        NoteWritten(row, tail, kScreenColumns);
         return true;
       },
   });
@@ -182,8 +197,8 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
         const int first = column;
         pen_.KeepShortest({
             [&] {
-              for (int cell = first; cell < end; ++cell) {
-                if (NeedsDrawing(pass, row, cell)) DrawCell(pass, row, cell);
+              for (int at = first; at < end; ++at) {
+                if (NeedsDrawing(pass, row, at)) DrawScreenCell(pass, row, at);
               }
               if (next < to) MoveNear(pass, row, next);
               return true;
@@ -192,6 +207,7 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
               MoveNear(pass, row, first);
               SetEraseLook(blank, CellLookOf(pass.after.At(first + 1, row + 1)));
               pen_.Write(pen_.EraseCharacters(end - first));
+              NoteWritten(row, first, end);
               if (next < to) MoveNear(pass, row, next);
               return true;
             },
@@ -200,12 +216,12 @@ void TerminalWriter::DrawRuns(const Pass& pass, int row, int from, int to) {
         continue;
       }
     }
-    DrawCell(pass, row, column);
+    DrawScreenCell(pass, row, column);
   }
 }
 
-void TerminalWriter::DrawCell(const Pass& pass, int row, int column) {
-  const Cell& cell = pass.after.At(column + 1, row + 1);
+void TerminalWriter::DrawScreenCell(const Pass& pass, int row, int column) {
+  const ScreenCell& cell = pass.after.At(column + 1, row + 1);
   const Visible& visible = pass.Want(row, column);
   CellLook look = CellLookOf(cell);
   const std::optional<CellLook>& now = pen_.Look();
@@ -219,6 +235,7 @@ void TerminalWriter::DrawCell(const Pass& pass, int row, int column) {
   }
   MoveNear(pass, row, column);
   pen_.Put({pass.top + row, pass.left + column}, look, glyphs_[cell.character]);
+  NoteWritten(row, column, column + 1);
 }
 
 // To the cell at `row`, `column` of the screen, writing again the cells on the way when they
@@ -242,6 +259,8 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
         }
         *rewrite += glyphs_[pass.after.At(gap + 1, row + 1).character];
       }
+      // (The pen may place the cursor instead: what those cells show is then not known.)
+      if (rewrite) NoteWritten(row, from, column, false);
     }
   }
   pen_.MoveTo(at, rewrite);
@@ -252,7 +271,7 @@ void TerminalWriter::MoveNear(const Pass& pass, int row, int column) {
 bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
   const TerminalStrings& strings = pen_.Strings();
   if (strings.ed.empty()) return false;
-  const Cell& corner = pass.after.At(pass.end_column, pass.end_row);
+  const ScreenCell& corner = pass.after.At(pass.end_column, pass.end_row);
   const Visible& blank = pass.Want(pass.end_row - 1, pass.end_column - 1);
   if (!Erasable(blank)) return false;
   int first = pass.end_row;
@@ -280,6 +299,7 @@ bool TerminalWriter::DrawWithErasedBottom(const Pass& pass) {
   MoveNear(pass, first, pass.first_column);
   SetEraseLook(blank, CellLookOf(corner));
   pen_.Write(strings.ed);
+  NoteErasedToEnd(first);
   return true;
 }
 
@@ -338,6 +358,7 @@ bool TerminalWriter::DrawOnWipedTerminal(Pass& pass, std::size_t to_beat) {
   }
   if (others >= to_beat) return false;
   EraseAll(*wipe, look);
+  NoteErasedToEnd(0);
   pass.uniform = wipe;
   MarkNeeds(pass);
   DrawRows(pass, pass.end_row);

@@ -47,6 +47,7 @@ TEST(ConsoleSpeech, TheFocusReachesTheDeviceWithTheUtteranceAndGoesWithTheScreen
   t.console.ClearScreen();
   t.console.Delay(10);
   EXPECT_EQ(t.device.FocusColumn(), 0);
+  EXPECT_EQ(t.device.FocusRow(), 0);
 }
 
 TEST(ConsoleSpeech, AnErrorThatEndsTheGameIsSpokenBeforeTheEnd) {

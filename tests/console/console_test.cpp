@@ -106,8 +106,8 @@ TEST_P(LineInput, EditsTheLineAsTyped) {
   EXPECT_EQ(line, GetParam().expected);
   // What is left on the screen is exactly what was kept.
   EXPECT_EQ(RowText(t.screen(), 12, 38, static_cast<int>(line.size()) + 2), line + "  ");
-  EXPECT_EQ(t.screen().CursorColumn(), 1);
-  EXPECT_EQ(t.screen().CursorRow(), 13);
+  EXPECT_EQ(t.screen().TextCursorColumn(), 1);
+  EXPECT_EQ(t.screen().TextCursorRow(), 13);
 }
 
 const std::string kArrowUp{'\0', static_cast<char>(kScanUp)};

@@ -15,12 +15,12 @@ TEST(Screen, PlacementOutsideTheScreenLeavesTheCursorWhereItWas) {
   screen.PlaceCursor(10, 6);
   for (auto [column, row] : {std::pair{0, 1}, {81, 1}, {1, 0}, {1, 26}, {8, 32}, {-1, -1}}) {
     screen.PlaceCursor(column, row);
-    EXPECT_EQ(screen.CursorColumn(), 10) << column << "," << row;
-    EXPECT_EQ(screen.CursorRow(), 6) << column << "," << row;
+    EXPECT_EQ(screen.TextCursorColumn(), 10) << column << "," << row;
+    EXPECT_EQ(screen.TextCursorRow(), 6) << column << "," << row;
   }
   screen.PlaceCursor(80, 25);
-  EXPECT_EQ(screen.CursorColumn(), 80);
-  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.TextCursorColumn(), 80);
+  EXPECT_EQ(screen.TextCursorRow(), 25);
 }
 
 TEST(Screen, BackgroundKeepsItsLowThreeBitsAndColoursStaySet) {
@@ -44,8 +44,8 @@ TEST(Screen, WritesLeaveTheCursorBehindTheTextAndWrapAtColumn80) {
   screen.Write("abcd");
   EXPECT_EQ(RowText(screen, 3, 78), "abc");
   EXPECT_EQ(RowText(screen, 4, 1, 1), "d");
-  EXPECT_EQ(screen.CursorColumn(), 2);
-  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.TextCursorColumn(), 2);
+  EXPECT_EQ(screen.TextCursorRow(), 4);
   screen.WriteNumber(-35);
   EXPECT_EQ(RowText(screen, 4, 1, 4), "d-35");
   screen.WriteNumber(0);
@@ -59,11 +59,11 @@ TEST(Screen, ClearFillsWithTheCurrentBackgroundAndHomesTheCursor) {
   screen.SetForeground(0);
   screen.SetBackground(15);
   screen.Clear();
-  EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.TextCursorColumn(), 1);
+  EXPECT_EQ(screen.TextCursorRow(), 1);
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      ASSERT_EQ(screen.At(column, row), (Cell{' ', 0, 7})) << column << "," << row;
+      ASSERT_EQ(screen.At(column, row), (ScreenCell{' ', 0, 7})) << column << "," << row;
     }
   }
 }
@@ -78,8 +78,8 @@ TEST(Screen, LineBreakOnTheLastRowScrollsTheScreenUp) {
   EXPECT_EQ(RowText(screen, 1, 1, 6), "second");
   EXPECT_EQ(RowText(screen, 24, 5, 4), "last");
   EXPECT_EQ(RowText(screen, 25), std::string(80, ' '));
-  EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.TextCursorColumn(), 1);
+  EXPECT_EQ(screen.TextCursorRow(), 25);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST(WriteAll, AFullDescriptorIsWaitedForAndEveryByteArrivesInOrder) {
     if (waits++ == 0) full.release();
     struct pollfd ready = {pipe.ends[1], POLLOUT, 0};
     poll(&ready, 1, -1);
+    return true;
   });
   if (waits == 0) full.release();
   close(pipe.ends[1]);
@@ -68,6 +69,10 @@ TEST(WriteAll, AFullDescriptorWithNothingToWaitIsAFailure) {
   Pipe pipe;
   errno = 0;
   EXPECT_FALSE(WriteAll(pipe.ends[1], Numbered()));
+  EXPECT_EQ(errno, EAGAIN);
+  int asked = 0;  // a wait that gives up ends it the same way
+  EXPECT_FALSE(WriteAll(pipe.ends[1], Numbered(), [&] { return ++asked < 0; }));
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(errno, EAGAIN);
 }
 

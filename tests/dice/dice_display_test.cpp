@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kBaseRow = 8;
 constexpr int kPlayer = 2;
-const Cell kBackdrop{'#', 4, 2};
+const ScreenCell kBackdrop{'#', 4, 2};
 
 // Fills rows 1-20 with a backdrop in other colours, so that any cell written shows.
 void PaintBackdrop(TestGame& t) {
@@ -33,7 +33,7 @@ bool InsideDie(int column, int row, int die) {
 void ExpectDiceDrawn(const Screen& screen, const Faces& faces) {
   for (int row = 1; row <= 20; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      Cell expected = kBackdrop;
+      ScreenCell expected = kBackdrop;
       for (int die = 1; die <= kDice; ++die) {
         const int face = faces[die];
         if (face < 0 || !InsideDie(column, row, die)) continue;
@@ -53,11 +53,12 @@ TEST_P(DrawDieFaceTest, DrawsTheFacesPictureInWhiteOnBlueAndNothingAround) {
   TestGame t;
   PaintBackdrop(t);
   const int face = GetParam();
-  t.state.DieColumn = static_cast<Integer>(DieColumnFor(3));
+  t.state.Die(3) = static_cast<Integer>(face);
 
-  DrawDie(t.game, static_cast<Integer>(face));
+  DrawDie(t.game, 3);
 
   ExpectDiceDrawn(t.screen(), {-1, -1, face, -1, -1});
+  EXPECT_EQ(t.state.DieColumn, DieColumnFor(3));
   EXPECT_EQ(t.screen().Foreground(), 15);
   EXPECT_EQ(t.screen().Background(), 1);
 }
@@ -69,11 +70,11 @@ TEST(DrawDieTest, AFaceOutsideZeroToSixWritesNothingButSetsTheColours) {
     TestGame t;
     PaintBackdrop(t);
     t.console.PlaceCursor(40, 3);
-    t.state.DieColumn = 1;
+    t.state.Die(1) = face;
 
-    DrawDie(t.game, face);
+    DrawDie(t.game, 1);
 
-    EXPECT_EQ(t.screen().CursorColumn(), 40);
+    EXPECT_EQ(t.screen().TextCursorColumn(), 40);
     EXPECT_EQ(t.screen().Foreground(), 15);
     EXPECT_EQ(t.screen().Background(), 1);
     ExpectDiceDrawn(t.screen(), {-1, -1, -1, -1, -1});

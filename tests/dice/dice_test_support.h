@@ -15,7 +15,7 @@
 namespace dalvo {
 
 // Readable cells in failure messages.
-inline void PrintTo(const Cell& cell, std::ostream* os) {
+inline void PrintTo(const ScreenCell& cell, std::ostream* os) {
   *os << "{char " << int{cell.character} << ", fg " << int{cell.foreground} << ", bg "
       << int{cell.background} << "}";
 }

@@ -60,11 +60,11 @@ class RerollTest : public ::testing::Test {
 
   void ExpectLabels(bool shown) {
     for (int die = 1; die <= kDice; ++die) {
-      const Cell& label = t.screen().At(6 * die - 3, kRerollBaseRow + 4);
+      const ScreenCell& label = t.screen().At(6 * die - 3, kRerollBaseRow + 4);
       if (shown) {
-        EXPECT_EQ(label, (Cell{static_cast<std::uint8_t>('0' + die), 14, 1})) << "die " << die;
+        EXPECT_EQ(label, (ScreenCell{static_cast<std::uint8_t>('0' + die), 14, 1})) << "die " << die;
       } else {
-        EXPECT_EQ(label, (Cell{205, 15, 1})) << "die " << die;
+        EXPECT_EQ(label, (ScreenCell{205, 15, 1})) << "die " << die;
       }
     }
   }
@@ -99,7 +99,7 @@ TEST_F(RerollTest, ShowsLabelsAndPromptAndTogglesMarksWithDigits) {
                 picture[static_cast<std::size_t>(r)].substr(1, 3));
     }
   }
-  EXPECT_EQ(t.screen().At(DieColumnFor(1) + 1, kRerollBaseRow + 1), (Cell{2, 15, 1}));
+  EXPECT_EQ(t.screen().At(DieColumnFor(1) + 1, kRerollBaseRow + 1), (ScreenCell{2, 15, 1}));
   EXPECT_EQ(DiceOf(t.state, kRerollPlayer), kStart);
 }
 
@@ -128,7 +128,7 @@ TEST_F(RerollTest, EnterWithNothingMarkedStillCountsTheRoll) {
   EXPECT_EQ(t.device.ClicksSounded(), 0);
   EXPECT_EQ(DiceOf(t.state, kRerollPlayer), kStart);
   EXPECT_EQ(t.state.RollNumber, 2);
-  EXPECT_EQ(t.screen().At(32, kRerollBaseRow + 4), (Cell{'2', 14, 0}));
+  EXPECT_EQ(t.screen().At(32, kRerollBaseRow + 4), (ScreenCell{'2', 14, 0}));
   EXPECT_EQ(t.screen().At(33, kRerollBaseRow + 4).character, ' ');
   ExpectLabels(false);
   for (int die = 1; die <= kDice; ++die) ExpectFrame(die, 15);

@@ -91,8 +91,9 @@ TEST(Coach, WhilePlacingItNamesTheBestCellAndWhatTheHighlightedOneExpects) {
   EXPECT_TRUE(placed.t.state.CellUsed[1][1]);
 }
 
-// With a screen reader the dice's and the cell's lines of text stand under the dice and the
-// prompt: the advice goes under the card's bottom total instead, and takes the focus.
+// With a screen reader the dice's and the cell's lines of text stand around the dice and
+// under the prompt: the advice goes under the card's bottom total instead, and takes the
+// focus.
 TEST(Coach, WithAScreenReaderTheAdviceLeavesTheModesTextLinesAlone) {
   TestGame t(4);
   t.console.SetScreenReader(true);
@@ -102,7 +103,7 @@ TEST(Coach, WithAScreenReaderTheAdviceLeavesTheModesTextLinesAlone) {
   t.device.Type("x?");
   EXPECT_THROW(PlayGame(t.game), ScriptExhausted);
   const Screen& screen = t.device.LastShown();
-  EXPECT_TRUE(RowText(screen, 14, 1, 7) == "Roll 1:") << ScreenDump(screen);
+  EXPECT_TRUE(RowText(screen, 7, 1, 7) == "Roll 1:") << ScreenDump(screen);
   EXPECT_EQ(RowText(screen, 21, 1, 7), "Coach: ") << ScreenDump(screen);
   EXPECT_EQ(RowText(screen, 22, 1, 20), "Best choice expects ");
   EXPECT_EQ(RowText(screen, 13, 1, 34), std::string(34, ' '));

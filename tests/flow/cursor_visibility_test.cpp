@@ -27,7 +27,8 @@ std::string KindOf(const Screen& screen) {
   if (RowText(screen, 6).find("Press any key to continue.") != std::string::npos) return "end";
   if (ShowsTextAt(screen, 6, 2, "P C - T R I P L E")) return "title";
   if (ShowsTextAt(screen, 10, 4, "Enter the number of your choice:")) return "menu";
-  if (RowText(screen, screen.CursorRow()).find("Enter the name of player #") != std::string::npos) {
+  if (RowText(screen, screen.TextCursorRow()).find("Enter the name of player #") !=
+      std::string::npos) {
     return "name";
   }
   if (ShowsTextAt(screen, 10, 10, "How many Players")) return "count";

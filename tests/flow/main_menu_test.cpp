@@ -25,8 +25,8 @@ void ExpectMenu(const Screen& screen, const char* sort_line) {
   EXPECT_EQ(RowText(screen, 10, 10, 30), "3. Display Top Twenty Scorers.");
   EXPECT_EQ(RowText(screen, 12, 10, 50), sort_line);
   EXPECT_EQ(RowText(screen, 14, 10, 17), "0. Ends the Game.");
-  EXPECT_EQ(screen.CursorColumn(), 42);
-  EXPECT_EQ(screen.CursorRow(), 4);
+  EXPECT_EQ(screen.TextCursorColumn(), 42);
+  EXPECT_EQ(screen.TextCursorRow(), 4);
   EXPECT_EQ(screen.At(10, 4).foreground, 14);
   EXPECT_EQ(screen.At(10, 4).background, 0);
 }

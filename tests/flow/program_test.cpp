@@ -162,5 +162,26 @@ TEST(WholeGame, TheTableIsReadOnceBeforeTheFirstMenu) {
   EXPECT_EQ(opens, 1);
 }
 
+// The dice come from the time of day the program starts at, to the hundredth of a second:
+// the same time throws the same game, any other time another.
+TEST(WholeGame, TheDiceFollowTheTimeOfDayTheProgramStartsAt) {
+  const auto first_throw = [](const TimeOfDay& time) {
+    TestGame t;
+    t.device.SetTimeOfDay(time);
+    t.device.Type("21Ann\r\r");  // the title, a game of one player, the first throw
+    EXPECT_THROW(RunProgram(t.game, 0), ScriptExhausted);  // waiting in the first re-roll
+    Faces dice{};
+    for (int die = 1; die <= kDice; ++die) dice[die] = t.state.Dice[die][1];
+    return dice;
+  };
+  const TimeOfDay noon{12, 0, 0, 0};
+  EXPECT_EQ(first_throw(noon), first_throw(noon));
+  for (const TimeOfDay& other : {TimeOfDay{12, 0, 0, 1}, TimeOfDay{12, 0, 1, 0},
+                                 TimeOfDay{12, 1, 0, 0}, TimeOfDay{13, 0, 0, 0}}) {
+    EXPECT_NE(first_throw(other), first_throw(noon))
+        << other.hours << ":" << other.minutes << ":" << other.seconds << "." << other.hundredths;
+  }
+}
+
 }  // namespace
 }  // namespace dalvo

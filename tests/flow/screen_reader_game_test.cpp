@@ -29,6 +29,9 @@ std::string ReadLineTrimmed(const std::string& text) {
   return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
+// The faces' line, above the dice's pictures.
+constexpr int kFacesRow = 7;
+
 bool LineHas(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -74,7 +77,7 @@ class ReaderUser {
     // The cursor stands on words wherever the game waits.
     ASSERT_TRUE(screen.CursorShown()) << ScreenDump(screen);
     const int focus_column = test_.device.FocusColumn();
-    const int row = focus_column > 0 ? test_.device.FocusRow() : screen.CursorRow();
+    const int row = focus_column > 0 ? test_.device.FocusRow() : screen.TextCursorRow();
     if (focus_column > 0) {
       ASSERT_NE(screen.At(focus_column, row).character, ' ') << row << ScreenDump(screen);
     }
@@ -93,7 +96,7 @@ class ReaderUser {
   void Respond(const std::string& line, int row) {
     if (::testing::Test::HasFatalFailure()) return;  // no key: the game stops here
     if (LineHas(line, "<Press any Key to Begin>")) return Type("2");
-    if (LineHas(line, "Enter the number of your choice:"))
+    if (LineHas(line, "0. Ends the Game."))  // the menu's last line, read down to it
       return Type(final_scores.empty() ? "2" : "0");
     if (LineHas(line, "How many Players")) return Type(std::to_string(names_.size()));
     if (LineHas(line, "Enter the name of player #")) {
@@ -115,13 +118,16 @@ class ReaderUser {
            << ScreenDump(test_.device.LastShown());
   }
 
-  // The faces, read from their line of text, are the game's, in screen order.
+  // The faces, read from their line of text, are the game's, in screen order, and the
+  // first of the changed rows: a reader reading them from the top hears the throw before
+  // the pictures.
   void ReadFaces() {
-    ASSERT_TRUE(changed_.count(14)) << "the faces were not written";
+    ASSERT_TRUE(changed_.count(kFacesRow)) << "the faces were not written";
+    EXPECT_EQ(changed_.begin()->first, kFacesRow) << changed_.begin()->second;
     std::smatch match;
-    ASSERT_TRUE(
-        std::regex_match(changed_[14], match, std::regex(R"(Roll (\d): (\d) (\d) (\d) (\d) (\d))")))
-        << changed_[14];
+    ASSERT_TRUE(std::regex_match(changed_[kFacesRow], match,
+                                 std::regex(R"(Roll (\d): (\d) (\d) (\d) (\d) (\d)\.)")))
+        << changed_[kFacesRow];
     EXPECT_EQ(std::stoi(match[1]), test_.state.RollNumber);
     faces_.clear();
     for (int die = 1; die <= kDice; ++die) {
@@ -151,12 +157,12 @@ class ReaderUser {
 
   // After a mark: the cursor on the die's face, and the marks' line says every mark.
   void NextMark(int row) {
-    EXPECT_EQ(row, 14);
+    EXPECT_EQ(row, kFacesRow);
     const int die = marked_.back();
     EXPECT_EQ(test_.device.FocusColumn(), 9 + 2 * (die - 1));
     std::string expected = "Marked:";
     for (int d : marked_) expected += " " + std::to_string(d);
-    EXPECT_EQ(changed_[15], expected);
+    EXPECT_EQ(changed_[15], expected + ".");
     ++marks_read;
     NextMarkKey();
   }
@@ -173,7 +179,7 @@ class ReaderUser {
   // and ENTER.
   void Place(const std::string& cell) {
     if (!placing_) {
-      if (changed_.count(14)) ReadFaces();  // the last throw's faces
+      if (changed_.count(kFacesRow)) ReadFaces();  // the last throw's faces
       placing_ = true;
       offers_.clear();
       target_.clear();

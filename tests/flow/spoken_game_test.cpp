@@ -287,7 +287,7 @@ class Listener {
     // row label, on the highlight's row: never on a blank.
     const auto& utterance = test_.device.Spoken().back();
     const Screen& shown = test_.device.LastShown();
-    const Cell& focused = shown.At(utterance.focus_column, utterance.focus_row);
+    const ScreenCell& focused = shown.At(utterance.focus_column, utterance.focus_row);
     EXPECT_NE(focused.character, ' ') << ScreenDump(shown);
     bool highlight_on_row = false;
     for (int column = 35; column <= kScreenColumns; ++column) {

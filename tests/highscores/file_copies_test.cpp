@@ -11,6 +11,7 @@
 
 #include "highscores/file_support.h"
 #include "highscores/high_score_file.h"
+#include "highscores/top_twenty.h"
 #include "support/test_game.h"
 
 namespace dalvo::testing {
@@ -93,6 +94,29 @@ TEST(DamagedTable, IsKeptAsideAndTheLoadedTableIsSavedWithTheGame) {
     WriteBytes(path, FileText({{"Old", 120}, {"Low", 5}}));
   }
   EXPECT_EQ(Entries(t.directory()), (std::set<std::string>{"3dviscor.dat", kept[0], kept[1]}));
+}
+
+// Found damaged by the save before the top twenty: the notice is on that screen, and the one
+// key that leaves it goes on to the menu, with no second key asked for.
+TEST(DamagedTable, FoundBeforeTheTopTwentyIsToldOnItAndOneKeyLeaves) {
+  TestGame t;
+  const std::string& path = t.game.high_score_path;
+  WriteBytes(path, FileText({{"Old", 120}}));
+  FinishGame(t.game, {{"Ann", 100}});
+  WriteBytes(path, "Hand edited\r\nlots\r\n");
+  SaveFinishedGame(t.game);
+  t.device.Type("\r");
+  ShowTopTwenty(t.game);
+  const std::string notice =
+      "3dviscor.dat was damaged: kept as 3dviscor.dat.damaged; the scores "
+      "are saved.";
+  EXPECT_EQ(RowText(t.device.LastShown(), 25), notice + std::string(80 - notice.size(), ' '));
+  EXPECT_EQ(RowText(t.device.LastShown(), 4, 1, 3), "Old");
+
+  SaveHighScores(t.game);  // the script holds no second key: one asked for throws
+  EXPECT_EQ(ReadBytes(path), FileText({{"Old", 120}, {"Ann", 100}}));
+  ASSERT_TRUE(t.console.KeyAvailable());
+  EXPECT_EQ(t.console.ReadKey(), '\r');  // left for the menu, which drops it
 }
 
 }  // namespace

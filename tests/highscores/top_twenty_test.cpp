@@ -71,10 +71,10 @@ TEST(TopTwentyTest, PadNameFillsTwentyColumns) {
   TestGame t;
   t.console.PlaceCursor(1, 1);
   PadName(t.game, 17);
-  EXPECT_EQ(t.screen().CursorColumn(), 4);
+  EXPECT_EQ(t.screen().TextCursorColumn(), 4);
   PadName(t.game, 20);
   PadName(t.game, 25);
-  EXPECT_EQ(t.screen().CursorColumn(), 4);
+  EXPECT_EQ(t.screen().TextCursorColumn(), 4);
 }
 
 }  // namespace

@@ -45,8 +45,12 @@ launcher() {
   local exec home
   exec=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
   [[ $exec == /usr/games/triple-dalvo-desktop ]] || fail "Exec=$exec"
-  # The spoken game, the entry's one action, is the same launcher asked for speech.
-  grep -qx "Exec=$exec --speech" "$entry" || fail "no action starts $exec --speech"
+  # The entry's actions, the spoken game and the game for a screen reader, are the same
+  # launcher asked for the mode.
+  local mode
+  for mode in --speech --screen-reader; do
+    grep -qx "Exec=$exec $mode" "$entry" || fail "no action starts $exec $mode"
+  done
   local installed=$root$exec
   [[ -x $installed ]] || fail "$exec is not installed"
   # In place of the game, a stand-in that tells where it was started and with what.

@@ -109,8 +109,8 @@ TEST_F(ReplayControls, LinesStandOnTheFreeRowsAndTheGameScreensStayTheSame) {
             << column << ", " << row;
       }
     }
-    EXPECT_EQ(shown.CursorColumn(), watched.models[index].CursorColumn());
-    EXPECT_EQ(shown.CursorRow(), watched.models[index].CursorRow());
+    EXPECT_EQ(shown.TextCursorColumn(), watched.models[index].TextCursorColumn());
+    EXPECT_EQ(shown.TextCursorRow(), watched.models[index].TextCursorRow());
   }
   EXPECT_TRUE(saw_playing_screen);
   EXPECT_TRUE(watched.spoken.at(0).starts_with("Replay of a recorded game. Space pauses"))

@@ -82,9 +82,9 @@ TEST(ScoreCard, DrawsTheExampleCardExactly) {
   const Screen& screen = t.screen();
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = screen.At(column, row);
+      const ScreenCell& cell = screen.At(column, row);
       if (column < 35 || column > 79) {
-        EXPECT_EQ(cell, Cell{}) << column << "," << row;
+        EXPECT_EQ(cell, ScreenCell{}) << column << "," << row;
       } else if (row == 1 && column >= 44 && column <= 76) {
         EXPECT_EQ(cell.foreground, 0) << column;
         EXPECT_EQ(cell.background, 7) << column;

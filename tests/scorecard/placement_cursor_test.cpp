@@ -23,7 +23,7 @@ struct Cursor : ::testing::Test {
     t.device.Type("\r");
     ChooseCell(t.game);
   }
-  const Cell& At(int column, int row) const { return t.screen().At(column, row); }
+  const ScreenCell& At(int column, int row) const { return t.screen().At(column, row); }
   TestGame t;
 };
 
@@ -36,6 +36,8 @@ TEST_F(Cursor, MovesAndWraps) {
   const Case cases[] = {
       {"ENTER at once", {}, 1},
       {"right", {R}, 14},
+      {"right from 14 to 27", {R, R}, 27},
+      {"right from 26 to 39", {U, R, R, R}, 39},
       {"right from 27 to 1", {R, R, R}, 1},
       {"left from 1 to 27", {L}, 27},
       {"up from 1 to 39", {U}, 39},
@@ -75,10 +77,10 @@ TEST_F(Cursor, PromptsAndFirstHighlightBlackOnGrey) {
 
 TEST_F(Cursor, LaterHighlightsYellowOnGreyAndTheCellLeftBehindRestored) {
   Choose({R, D});  // 14, then 15: column 2, row Twos
-  EXPECT_EQ(At(62, 5), (Cell{' ', 14, 7}));
-  EXPECT_EQ(At(63, 5), (Cell{' ', 14, 7}));
-  EXPECT_EQ(At(62, 4), (Cell{' ', 14, 0}));
-  EXPECT_EQ(At(53, 4), (Cell{' ', 14, 0}));
+  EXPECT_EQ(At(62, 5), (ScreenCell{' ', 14, 7}));
+  EXPECT_EQ(At(63, 5), (ScreenCell{' ', 14, 7}));
+  EXPECT_EQ(At(62, 4), (ScreenCell{' ', 14, 0}));
+  EXPECT_EQ(At(53, 4), (ScreenCell{' ', 14, 0}));
 }
 
 TEST_F(Cursor, OtherKeysChangeNothingAndOtherExtendedKeysDropTheHighlight) {
@@ -94,7 +96,7 @@ TEST_F(Cursor, OtherKeysChangeNothingAndOtherExtendedKeysDropTheHighlight) {
   // The next arrow moves on from the cell that stayed under the cursor.
   Choose({D, kScanDelete, D});
   EXPECT_EQ(t.state.CursorCell, 3);
-  EXPECT_EQ(At(53, 6), (Cell{' ', 14, 7}));
+  EXPECT_EQ(At(53, 6), (ScreenCell{' ', 14, 7}));
 }
 
 TEST_F(Cursor, DrawCellUsesTheFieldOfItsRow) {

@@ -83,14 +83,14 @@ void Autoplayer::MakeMove(const Screen& screen) {
   } else if (Shows(screen, 28, 25, "<Press any Key to Begin>")) {
     device.Type(" ");
   } else if (Shows(screen, 10, 4, "Enter the number of your choice:") &&
-             screen.CursorColumn() == 42) {
+             screen.TextCursorColumn() == 42) {
     device.Type(games_finished_ < options_.games ? "2" : "0");
   } else if ((Shows(screen, 10, 10, "How many Players ") ||
               Shows(screen, 10, 10, "How many people play (")) &&
-             screen.CursorRow() == 10) {
+             screen.TextCursorRow() == 10) {
     device.Type(std::to_string(options_.players));
-  } else if (Shows(screen, 10, screen.CursorRow(), "Enter the name of player #")) {
-    const int player = screen.At(36, screen.CursorRow()).character - '0';
+  } else if (Shows(screen, 10, screen.TextCursorRow(), "Enter the name of player #")) {
+    const int player = screen.At(36, screen.TextCursorRow()).character - '0';
     device.Type(options_.names[static_cast<std::size_t>(player - 1)] + "\r");
   } else if (Shows(screen, 8, 16, "Roll the Dice")) {
     device.Type("\r");

@@ -114,9 +114,12 @@ TEST(ScreenFoldTest, RowsBelowTheFoldMoveUpWithTheCursor) {
       ASSERT_EQ(folded.At(column, row), screen.At(column, from)) << column << "," << row;
     }
   }
-  EXPECT_EQ(folded.CursorColumn(), 4);
-  EXPECT_EQ(folded.CursorRow(), 19);
-  EXPECT_EQ(WithRowFolded(screen, 22).CursorRow(), 20);  // above the fold it stays
+  EXPECT_EQ(folded.TextCursorColumn(), 4);
+  EXPECT_EQ(folded.TextCursorRow(), 19);
+  EXPECT_EQ(WithRowFolded(screen, 22).TextCursorRow(), 20);  // above the fold it stays
+  EXPECT_TRUE(folded.CursorShown());
+  screen.ShowCursor(false);  // and hidden it stays hidden
+  EXPECT_FALSE(WithRowFolded(screen, 7).CursorShown());
 }
 
 }  // namespace

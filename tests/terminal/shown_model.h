@@ -24,11 +24,11 @@ namespace dalvo::testing {
 
 // One shown screen of the model: 1-based columns and rows, as the game draws.
 struct ShownModel {
-  std::array<Cell, kScreenColumns * kScreenRows> cells{};
+  std::array<ScreenCell, kScreenColumns * kScreenRows> cells{};
   int cursor_column = 1;
   int cursor_row = 1;
 
-  const Cell& At(int column, int row) const {
+  const ScreenCell& At(int column, int row) const {
     return cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
   }
   // The code page 437 bytes of `length` cells from `column`, `row`.
@@ -124,7 +124,7 @@ inline std::string RowDifference(const PaneGrid& grid, int pane_row, const Shown
                           ? grid[static_cast<std::size_t>(pane_row - 1)]
                           : kNoCells;
   for (int column = 1; column <= kScreenColumns; ++column) {
-    const Cell& cell = model.At(column, model_row);
+    const ScreenCell& cell = model.At(column, model_row);
     const std::string glyph = Glyph(cell.character, utf8);
     const std::string where = "pane (" + std::to_string(column) + "," + std::to_string(pane_row) +
                               ") for model row " + std::to_string(model_row) + ": ";

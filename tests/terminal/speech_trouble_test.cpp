@@ -26,8 +26,8 @@ TEST(SpeechTroubleTest, TheLineStandsOverTheLastRowUntilTheScreenChanges) {
   EXPECT_EQ(shown.At(1, 25).background, kRed);
   EXPECT_EQ(shown.At(80, 25), title.At(80, 25));  // the corner cell, untouched
   EXPECT_EQ(testing::RowText(shown, 1, 1, 5), "title");
-  EXPECT_EQ(shown.CursorColumn(), 40);
-  EXPECT_EQ(shown.CursorRow(), 12);
+  EXPECT_EQ(shown.TextCursorColumn(), 40);
+  EXPECT_EQ(shown.TextCursorRow(), 12);
 
   Screen menu = title;
   menu.Write("menu");

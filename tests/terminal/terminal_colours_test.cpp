@@ -28,11 +28,40 @@ TEST(TerminalColoursTest, ModeFollowsWhatTheTerminalTakesAndWhatThePlayerAsks) {
       {{true, 256, false, true}, ColourMode::kSixteen},
       {{true, 8, true, true}, ColourMode::kEight},
       {{false, 256, true, false}, ColourMode::kNone},
+      // An emulator known to draw 256 colours under a terminal type of 8 (xterm as TERM=xterm):
+      // 256, but not where the player keeps the palette or wants no colours.
+      {{true, 8, false, false, 256}, ColourMode::kIndexed},
+      {{true, 8, true, false, 256}, ColourMode::kDirect},
+      {{true, 8, false, true, 256}, ColourMode::kEight},
+      {{false, 8, false, false, 256}, ColourMode::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.facts.has_colours << " " << c.facts.colours << " "
                                       << c.facts.direct << " " << c.facts.own_palette);
     EXPECT_EQ(ChooseColourMode(c.facts), c.mode);
+  }
+}
+
+// Who the terminal is, as its environment says: only the emulator the game runs in directly,
+// under a terminal type of its own, counts; not one seen through tmux or GNU screen, whose
+// own terminal types say what they draw.
+TEST(TerminalColoursTest, AnEmulatorThatSaysWhoItIsDrawsWhatItDraws) {
+  struct Case {
+    EmulatorHints hints;
+    int colours;
+  };
+  const Case cases[] = {
+      {{"xterm", true, false}, 256},        {{"xterm-color", true, false}, 256},
+      {{"vte-256color", true, false}, 256}, {{"konsole", true, false}, 256},
+      {{"mlterm", true, false}, 256},       {{"xterm", false, false}, 0},
+      {{"xterm", true, true}, 0},           {{"screen", true, false}, 0},
+      {{"tmux-256color", true, false}, 0},  {{"linux", true, false}, 0},
+      {{"vt100", true, false}, 0},          {{nullptr, true, false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.hints.term ? c.hints.term : "(no TERM)") << " "
+                                      << c.hints.says_who << " " << c.hints.in_multiplexer);
+    EXPECT_EQ(EmulatorColours(c.hints), c.colours);
   }
 }
 

@@ -159,11 +159,12 @@ namespace {
 class TerminalEmulatorTest : public ::testing::TestWithParam<Emulator> {};
 
 // Each screen of a turn, then the same after Ctrl-L: what an update leaves must be what a
-// full repaint draws, to the pixel (the default xterm draws bright as bold, a bitmap font's
-// bold a pixel wider, into the next cell).
+// full repaint draws, to the pixel. xterm as a game reached through ssh sees it, TERM=xterm
+// and no XTERM_VERSION: 8 colours, bright drawn as bold, its bitmap font's bold a pixel
+// wider, into the next cell.
 TEST_P(TerminalEmulatorTest, EveryScreenOfATurnLooksAsItsRepaint) {
   SKIP_WITHOUT(GetParam());
-  EmulatorGame game(GetParam(), "");
+  EmulatorGame game(GetParam(), GetParam() == Emulator::kXterm ? "XTERM_VERSION=" : "");
   const auto same_after_repaint = [&](const std::string& what, const Pixels& shown) {
     ASSERT_TRUE(game.KeysAnswered({"ctrl+l"})) << what << ": no repaint";
     const std::optional<Pixels> repainted = game.terminal().Settled([] { return true; });
@@ -312,6 +313,7 @@ struct ColourCase {
   Emulator emulator;
   std::string game_environment;
   int tolerance;
+  std::string name;  // the test's; the emulator's by default
 };
 
 void PrintTo(const ColourCase& colour_case, std::ostream* out) {
@@ -355,14 +357,18 @@ TEST_P(TerminalEmulatorColourTest, ThePlayingScreenShowsThePcsColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     , TerminalEmulatorColourTest,
-    ::testing::Values(ColourCase{Emulator::kRxvtUnicode, "",
-                                 12},  // TERM=rxvt-unicode-256color
+    ::testing::Values(ColourCase{Emulator::kRxvtUnicode, "", 12,
+                                 ""},  // TERM=rxvt-unicode-256color
                                        // xterm keeps no COLORTERM from its own environment: as a
                                        // player sets it in the shell.
-                      ColourCase{Emulator::kXterm, "COLORTERM=truecolor", 2},
+                      ColourCase{Emulator::kXterm, "COLORTERM=truecolor", 2, ""},
+                      // As Debian starts it, TERM=xterm (8 colours), it says who it is
+                      // (XTERM_VERSION) and draws 256.
+                      ColourCase{Emulator::kXterm, "", 12, "xterm_as_started"},
                       // VTE sets COLORTERM=truecolor
-                      ColourCase{Emulator::kLxterminal, "", 2}),
+                      ColourCase{Emulator::kLxterminal, "", 2, ""}),
     [](const ::testing::TestParamInfo<ColourCase>& info) {
+      if (!info.param.name.empty()) return info.param.name;
       std::string name = EmulatorName(info.param.emulator);
       return name == "urxvt" ? std::string("rxvt_unicode") : name;
     });

@@ -8,6 +8,8 @@
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/files.h"
@@ -61,6 +63,31 @@ TEST(TerminalExitTest, SignalsGiveTheTerminalBack) {
       EXPECT_EQ(pane->AwaitWrappedExit(), 128 + signal_number);
       EXPECT_EQ(pane->NotRestored(), "");
     }
+  }
+}
+
+// The game run by no shell: the pane itself sees how it ended. Every signal but Ctrl-C ends
+// it as that signal (SIGQUIT too, which may leave a core), not as an exit of 128 + the signal.
+TEST(TerminalExitTest, ASignalEndsTheGameAsItself) {
+  for (const int signal_number : {SIGTERM, SIGQUIT, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TmuxPane pane("ulimit -c 0; exec " +
+                  ProgramCommand(GameBinary(), "", "xterm-256color", "C.UTF-8"));
+    ASSERT_TRUE(pane.AwaitText(2, 6, kTitle)) << GridDump(pane.Grid());
+    ASSERT_EQ(kill(pane.ChildPid(), signal_number), 0);
+    // The pane may show dead before it knows how ("" and ":" until then); tmux built with
+    // libutempter can miss the SIGCHLD of the pane's program, which it is then sent once.
+    std::string ended;
+    bool nudged = false;
+    for (int tries = 0; tries < 400 && ended.size() < 2; ++tries) {
+      ended = pane.Format("#{?pane_dead,#{pane_dead_signal}:#{pane_dead_status},}");
+      if (ended == ":" && !nudged && tries >= 20) {
+        kill(pane.ServerPid(), SIGCHLD);
+        nudged = true;
+      }
+      if (ended.size() < 2) std::this_thread::sleep_for(Millis(5));
+    }
+    EXPECT_EQ(ended, std::to_string(signal_number) + ":");
   }
 }
 

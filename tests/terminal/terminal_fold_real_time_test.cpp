@@ -31,10 +31,10 @@ bool IsRule(std::uint8_t character) {
 // or rule lines, on the background of most of the screen.
 std::string LossOf(const ShownModel& model, int row) {
   int grey = 0;
-  for (const Cell& cell : model.cells) grey += (cell.background & 7) == 7;
+  for (const ScreenCell& cell : model.cells) grey += (cell.background & 7) == 7;
   const int ground = 2 * grey > static_cast<int>(model.cells.size()) ? 7 : 0;
   for (int column = 1; column <= kScreenColumns; ++column) {
-    const Cell& cell = model.At(column, row);
+    const ScreenCell& cell = model.At(column, row);
     if (cell.character != ' ' && !IsRule(cell.character)) {
       return "row " + std::to_string(row) + " left out holds '" + model.Text(1, row, 80) + "'";
     }

@@ -4,8 +4,8 @@
 // shows them as their code page 437 glyphs. Control keys typed into a name are dropped.
 //
 // The game runs under script(1), which logs every byte it writes to its terminal, while tmux
-// shows the screen. The log may hold only what the terminal device sends (curses at the start
-// and the end, the game's own writer in between): text, backspace, carriage
+// shows the screen. The log may hold only what the terminal device sends (the session's strings at
+// the start and the end, the game's own writer in between): text, backspace, carriage
 // return, line feed, shift-in, and ESC only as the start of the cursor, attribute and mode
 // sequences below; never BEL, another control byte, a C1 code, an OSC, DCS or reset, or a
 // request that makes the terminal answer.
@@ -86,7 +86,7 @@ struct DeviceSequence {
 };
 
 // The sequence that `rest` starts with (at an ESC), looked for in its first 40 bytes. CSI with
-// the finals curses and the writer use for these terminals: moves, erases, inserts, repeats,
+// the finals the session and the writer use for these terminals: moves, erases, inserts, repeats,
 // modes, attributes, scroll region, the title stack; 'c' only as linux's private cursor
 // style. ESC ( ) designate character sets, = > keypad mode, 7 8 save and restore, M reverse
 // index.

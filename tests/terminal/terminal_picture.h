@@ -66,7 +66,7 @@ class TerminalPicture {
         const bool inside = screen_row >= 1 && screen_row <= kScreenRows && screen_column >= 1 &&
                             screen_column <= kScreenColumns;
         if (!inside && !surround) continue;
-        const Cell cell = inside ? screen.At(screen_column, screen_row) : Cell{' ', 7, 0};
+        const ScreenCell cell = inside ? screen.At(screen_column, screen_row) : ScreenCell{' ', 7, 0};
         const Shown seen = Seen(row, column);
         const Shown wanted = Wanted(cell, mode);
         if (!Alike(seen, wanted) && count++ < 4) {
@@ -78,8 +78,8 @@ class TerminalPicture {
     if (count > 0) wrong << count << " cells wrong; ";
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(terminal_.get()), &cursor);
-    if (cursor.row != top + screen.CursorRow() - 1 ||
-        cursor.col != left + screen.CursorColumn() - 1) {
+    if (cursor.row != top + screen.TextCursorRow() - 1 ||
+        cursor.col != left + screen.TextCursorColumn() - 1) {
       wrong << "cursor at (" << cursor.col << "," << cursor.row << ")";
     }
     return wrong.str();
@@ -123,7 +123,7 @@ class TerminalPicture {
     return kDirectColour | colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
   }
 
-  Shown Wanted(const Cell& cell, ColourMode mode) const {
+  Shown Wanted(const ScreenCell& cell, ColourMode mode) const {
     const CellLook& look = Look(mode, cell.foreground, cell.background);
     return {utf8_ ? Cp437ToUnicode(cell.character)
                   : static_cast<char32_t>(Cp437ToAscii(cell.character)),

@@ -54,6 +54,16 @@ bool AwaitReading(TmuxPane& pane, const std::regex& wanted, ReadPoint& point, bo
   });
 }
 
+// What a reader that reads the new text (fenrir's auto-read) reads first after a key: the
+// top one of the rows that changed, whole, as "row: text".
+std::string FirstChangedRow(const PaneGrid& before, const PaneGrid& after) {
+  for (int row = 1; row <= static_cast<int>(after.size()); ++row) {
+    const std::string now = GridText(after, row, 1, 80);
+    if (now != GridText(before, row, 1, 80)) return std::to_string(row) + ": " + Stripped(now);
+  }
+  return "none";
+}
+
 TEST(TerminalScreenReaderTest, AWholeGameIsReadAtTheCursorAndInTheChangedRows) {
   TmuxPane pane(Wrapped(QuickGameCommand({"tmux-256color", "C.UTF-8"}, "--screen-reader")));
   ReadPoint at;
@@ -71,33 +81,46 @@ TEST(TerminalScreenReaderTest, AWholeGameIsReadAtTheCursorAndInTheChangedRows) {
   EXPECT_EQ(at.column, 38);  // behind the question, where the name goes
   pane.SendKeys({"Ann", "Enter"});
 
-  // The words left of the card, which shares the rows.
-  const std::regex faces(R"(^Roll (\d): ([1-6]) ([1-6]) ([1-6]) ([1-6]) ([1-6])$)");
+  // The words left of the card, which shares the rows: the faces above the dice, the first
+  // row a reader reads after every throw.
+  constexpr int kFaces = 7;
+  const std::regex faces(R"(^Roll (\d): ([1-6]) ([1-6]) ([1-6]) ([1-6]) ([1-6])\.$)");
+  const std::regex first_read(R"(^7: Roll [1-3]: [1-6] [1-6] [1-6] [1-6] [1-6]\. )");
   for (int turn = 1; turn <= 39; ++turn) {
     SCOPED_TRACE(turn);
     ASSERT_TRUE(AwaitReading(pane, std::regex("Roll the Dice"), at)) << pane.Dump();
     ASSERT_EQ(Stripped(GridText(pane.Grid(), 9, 32, 3)), std::to_string(turn));
+    PaneGrid before = pane.Grid();
     pane.SendKeys({"Space"});
     ASSERT_TRUE(AwaitReading(pane, std::regex("Select Dice to re-roll"), at)) << pane.Dump();
+    EXPECT_TRUE(std::regex_search(FirstChangedRow(before, pane.Grid()), first_read))
+        << FirstChangedRow(before, pane.Grid());
     std::smatch match;
-    std::string thrown = Stripped(GridText(pane.Grid(), 14, 1, 34));
+    std::string thrown = Stripped(GridText(pane.Grid(), kFaces, 1, 34));
     ASSERT_TRUE(std::regex_match(thrown, match, faces)) << pane.Dump();
     EXPECT_EQ(match[1], "1");
     const std::string first_face = match[2];
-    // Die 1 marked: the cursor on its face in the faces' line, the marks' line below.
+    // Die 1 marked: the cursor on its face in the faces' line, the marks' line below the dice.
     pane.SendKeys({"1"});
     ASSERT_TRUE(AwaitReading(pane, std::regex("^Roll 1: "), at)) << pane.Dump();
-    EXPECT_EQ(at.row, 14);
-    EXPECT_EQ(GridText(pane.Grid(), 14, at.column, 1), first_face);
-    EXPECT_EQ(Stripped(GridText(pane.Grid(), 15, 1, 34)), "Marked: 1");
+    EXPECT_EQ(at.row, kFaces);
+    EXPECT_EQ(GridText(pane.Grid(), kFaces, at.column, 1), first_face);
+    EXPECT_EQ(Stripped(GridText(pane.Grid(), 15, 1, 34)), "Marked: 1.");
+    before = pane.Grid();
     pane.SendKeys({"Enter"});
     ASSERT_TRUE(pane.Await([&](const PaneGrid& grid) {
-      return GridText(grid, 14, 1, 7) == "Roll 2:" && GridText(grid, 15, 1, 11) == "None marked";
+      return GridText(grid, kFaces, 1, 7) == "Roll 2:" &&
+             GridText(grid, 15, 1, 12) == "None marked.";
     })) << pane.Dump();
+    EXPECT_TRUE(std::regex_search(FirstChangedRow(before, pane.Grid()), first_read))
+        << FirstChangedRow(before, pane.Grid());
+    before = pane.Grid();
     pane.SendKeys({"Enter"});
     // The placement: the cell in words where the cursor stands, its state on the next row.
     ASSERT_TRUE(AwaitReading(pane, std::regex("^[123]X "), at)) << pane.Dump();
-    EXPECT_TRUE(std::regex_match(Stripped(GridText(pane.Grid(), 14, 1, 34)), faces));
+    EXPECT_TRUE(std::regex_match(Stripped(GridText(pane.Grid(), kFaces, 1, 34)), faces));
+    EXPECT_TRUE(std::regex_search(FirstChangedRow(before, pane.Grid()), first_read))
+        << FirstChangedRow(before, pane.Grid());
     if (GridText(pane.Grid(), 19, 1, 4) != "free") {
       pane.SendKeys({"Tab"});
       ASSERT_TRUE(pane.Await([](const PaneGrid& grid) {
@@ -109,6 +132,12 @@ TEST(TerminalScreenReaderTest, AWholeGameIsReadAtTheCursorAndInTheChangedRows) {
   ASSERT_TRUE(AwaitReading(pane, std::regex("Press any key to continue."), at)) << pane.Dump();
   pane.SendKeys({"Space"});
   ASSERT_TRUE(AwaitReading(pane, std::regex("Press the ENTER key to proceed"), at)) << pane.Dump();
+  // The menu: Orca reads a new screen from its top down to the cursor's line only, so the
+  // cursor stands on the last choice, and a reader reading at the cursor reads a choice.
+  pane.SendKeys({"Enter"});
+  ASSERT_TRUE(AwaitReading(pane, std::regex("^ *0\\. Ends the Game\\.$"), at)) << pane.Dump();
+  EXPECT_TRUE(ShowsMenu(pane.Grid())) << pane.Dump();
+  EXPECT_EQ(at.row, 14);
   pane.SendKeys({"0"});
   EXPECT_EQ(pane.AwaitWrappedExit(), 0);
   EXPECT_EQ(pane.NotRestored(), "");  // the cursor visible again among the rest

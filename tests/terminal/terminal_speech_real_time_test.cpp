@@ -188,7 +188,7 @@ TEST(TerminalSpeechTest, ASpeakerSignalSaysAtOnceThatSpeechFailed) {
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
   };
   // The tones, played out: until the capture holds a second tone and silence after it, which

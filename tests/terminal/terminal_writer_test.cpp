@@ -178,24 +178,51 @@ TEST(TerminalWriterTest, BoldGlyphsAreDrawnWithTheirRunAndTheCellAfterThem) {
   }
 }
 
-// Once the game waits for a key, a blank under the cursor is written again in its own
-// colours (terminals draw the cursor in them), once until something else is written.
+// A blank under the cursor is written again in its own colours (terminals draw the cursor
+// in them) where the terminal may show it in others: drawn or erased in the pen's colours, or
+// its own colours changed. Where it shows them already, nothing is sent.
 TEST(TerminalWriterTest, ABlankUnderTheCursorIsSettledInItsOwnColours) {
-  Screen before;
-  Terminal terminal = Showing(before);
-  Screen after;
-  Put(after, 1, 2, 14, 0, "1");
-  after.PlaceCursor(2, 2);
-  terminal.Update(before, after);
-  terminal.writer.SettleCursorCell(after);
-  EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[2G");  // the model's grey, not the pen's yellow
-  terminal.writer.SettleCursorCell(after);
+  Screen shown;
+  Terminal terminal = Showing(shown);
+  // The next screen, from the one before: the bytes of its update and of its settling.
+  const auto show = [&](int column, int row, int foreground, const std::string& text,
+                        int cursor_column, int cursor_row) {
+    Screen next = shown;
+    Put(next, column, row, foreground, 0, text);
+    next.PlaceCursor(cursor_column, cursor_row);
+    const std::string update = terminal.Update(shown, next);
+    terminal.writer.SettleCursorCell(next);
+    shown = next;
+    return std::make_pair(update, terminal.writer.Take());
+  };
+  // The first show drew the blank in its own grey; the pen's yellow since changes nothing.
+  EXPECT_EQ(show(1, 2, 14, "1", 2, 2).second, "");
+  EXPECT_EQ(show(10, 5, 14, "2", 2, 2).second, "");  // a frame elsewhere
+  EXPECT_EQ(show(2, 2, 14, "x", 2, 2).second, "");   // a glyph shows its colours already
+  // The blank again, drawn in the pen's yellow where only its background counts.
+  EXPECT_EQ(show(2, 2, 7, " ", 2, 2).second, "\x1b[37m \x1b[2G");
+  EXPECT_EQ(show(2, 2, 14, " ", 2, 2).second, "\x1b[93m \x1b[2G");  // its own colours changed
+  EXPECT_EQ(show(1, 2, 14, "1", 3, 2).second, "");  // to a blank that shows its own grey
+  EXPECT_EQ(show(1, 2, 14, "1", 2, 2).second, "");  // and back to one settled before
+  // Yellow text erased to the end of the line in the pen's yellow, the cursor on it.
+  show(10, 3, 14, "abcdef", 1, 1);
+  const auto [erase, settle] = show(10, 3, 7, "      ", 12, 3);
+  EXPECT_NE(erase.find("\x1b[K"), std::string::npos) << erase;
+  EXPECT_EQ(settle, "\x1b[37m \x1b[12G");
+  // A hidden cursor shows in no colours: nothing is settled until it is shown.
+  Screen hidden = shown;
+  Put(hidden, 20, 3, 14, 0, "z");
+  Put(hidden, 21, 3, 7, 0, " ");  // erased in yellow above
+  hidden.PlaceCursor(21, 3);
+  hidden.ShowCursor(false);
+  terminal.Update(shown, hidden);
+  terminal.writer.SettleCursorCell(hidden);
   EXPECT_EQ(terminal.writer.Take(), "");
-  Screen glyph = after;
-  glyph.PlaceCursor(1, 2);
-  terminal.Update(after, glyph);
-  terminal.writer.SettleCursorCell(glyph);
-  EXPECT_EQ(terminal.writer.Take(), "");  // a glyph shows its colours already
+  Screen seen = hidden;
+  seen.ShowCursor(true);
+  terminal.Update(hidden, seen);
+  terminal.writer.SettleCursorCell(seen);
+  EXPECT_EQ(terminal.writer.Take(), "\x1b[37m \x1b[21G");
 }
 
 // A screen in a larger terminal is drawn at its place; a write into the terminal's last
