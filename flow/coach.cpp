@@ -105,9 +105,15 @@ void AnswerCoach(Game& game, const CoachRequest& request) {
     rows[2] = advice.chosen_accepted ? "Your choice expects " + Expected(advice.chosen_expected)
                                      : "Your choice cannot take it";
     spoken = "Coach: " + CellName(advice.best_cell) + ". It can expect " +
-             Expected(advice.best_expected) + " in the end; " + CellName(request.cell) +
-             (advice.chosen_accepted ? " " + Expected(advice.chosen_expected) + "."
-                                     : " cannot take this roll.");
+             Expected(advice.best_expected) + " in the end; " + CellName(request.cell);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of `" " + string&&` at -O2.
+    if (advice.chosen_accepted) {
+      spoken += ' ';
+      spoken += Expected(advice.chosen_expected);
+      spoken += '.';
+    } else {
+      spoken += " cannot take this roll.";
+    }
   }
   const bool first = !state.KeptOffTable[player];
   state.KeptOffTable[player] = true;  // a coached score is no unaided one

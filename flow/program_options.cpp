@@ -20,8 +20,12 @@ std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t mo
   return value;
 }
 
+// Piece by piece: GCC 12 warns falsely (-Wrestrict) of `"\"" + string&&` at -O2.
 std::string Quoted(std::string_view value) {
-  return "\"" + VisibleText(value) + "\"";
+  std::string quoted = "\"";
+  quoted += VisibleText(value);
+  quoted += '"';
+  return quoted;
 }
 
 // An option that takes a value; `take` stores it, or says what is wrong with it.
