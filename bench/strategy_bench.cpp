@@ -4,7 +4,10 @@
 // game flow on the scripted device (the same dice as in the terminal), the time of a whole
 // computer turn, and the levels' win rates against each other. Prints the figures and
 // writes them as JSON. Not a test: it uses every processor.
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,16 +83,44 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The signal (SIGINT, SIGTERM) that stops the benchmark, 0 while it runs: the games under way
+// end, the work directory is removed, and the program ends with 128 + the signal.
+std::atomic<int> stopped_by{0};
+
+// Every thread started after this leaves the two signals to one thread that only waits for
+// them, so no game is cut off in the middle of a write.
+void CatchStopSignals() {
+  static sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([] {
+    int signal = 0;
+    if (sigwait(&signals, &signal) == 0) stopped_by = signal;
+  }).detach();
+}
+
 // Runs job(i) for i = 0 .. count - 1 on `threads` threads; job gets its thread's number too.
+// A stop leaves the jobs not yet started.
 void Parallel(int count, int threads, const std::function<void(int, int)>& job) {
   std::atomic<int> next{0};
   std::vector<std::thread> workers;
   for (int t = 0; t < threads; ++t) {
     workers.emplace_back([&, t] {
-      for (int i = next++; i < count; i = next++) job(i, t);
+      for (int i = next++; i < count && stopped_by == 0; i = next++) job(i, t);
     });
   }
   for (std::thread& worker : workers) worker.join();
+}
+
+// Ends the program if it was stopped, leaving nothing in the work directory's place.
+void EndIfStopped(const std::filesystem::path& work) {
+  if (stopped_by == 0) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(work, ignored);
+  std::fprintf(stderr, "strategy benchmark stopped by signal %d\n", stopped_by.load());
+  _exit(128 + stopped_by);
 }
 
 PlayLevel PlayLevelOf(ComputerLevel level) {
@@ -176,6 +207,7 @@ std::string Number(double value, int decimals) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
+  CatchStopSignals();
   std::printf("strategy benchmark: %d games a level, %d seeds a pair, %d threads\n", options.games,
               options.head_to_head, options.threads);
   std::fflush(stdout);
@@ -212,6 +244,7 @@ int main(int argc, char** argv) {
       table_seconds <= 2.0 && table_bytes <= 32U * 1024 * 1024 ? "ok" : "MISS");
   std::fflush(stdout);
 
+  EndIfStopped({});
   auto strategy = std::make_shared<dalvo::Strategy>();
   strategy->Tables();
   const auto work = std::filesystem::temp_directory_path() /
@@ -232,6 +265,7 @@ int main(int argc, char** argv) {
       scores[static_cast<std::size_t>(i)] = dalvo::PlayComputersAlone(
           {level}, static_cast<std::uint32_t>(i + 1), score_path(thread), strategy)[0];
     });
+    EndIfStopped(work);
     // The same games replayed without the screens, every turn's choices timed; they must
     // end with the same scores, or the replay does not draw as the game does.
     const int timed = std::min(options.timed, options.games);
@@ -242,6 +276,7 @@ int main(int argc, char** argv) {
                                   turn_ms[static_cast<std::size_t>(thread)]);
       if (score != scores[static_cast<std::size_t>(i)]) ++mismatches;
     });
+    EndIfStopped(work);
     if (mismatches > 0) {
       std::printf("%s: %d timed replays ended with another score than the game\n",
                   std::string(dalvo::ComputerLevelName(level)).c_str(), mismatches.load());
@@ -301,6 +336,7 @@ int main(int argc, char** argv) {
       const int theirs = swapped ? scores[0] : scores[1];
       points[static_cast<std::size_t>(i)] = mine > theirs ? 1.0 : mine == theirs ? 0.5 : 0.0;
     });
+    EndIfStopped(work);
     double won = 0;
     for (const double p : points) won += p;
     pair.rate = won / static_cast<double>(points.size());

@@ -41,9 +41,13 @@ void Valuation::ColumnWorths(const Card& card, int column, int surplus, ShortWor
   const double cells = ColumnCellsOf(card, column);
   const double share =
       level_ == PlayLevel::kBest ? kBestFutureShare[static_cast<std::size_t>(column - 1)] : 1.0;
+  const int open = TurnsLeft(state);  // with no turn short, as many turns as open cells
   for (int short_turns = 0; short_turns <= surplus; ++short_turns) {
+    // A column cannot leave more cells open than it has: such a share of the surplus is
+    // never chosen.
     worths[static_cast<std::size_t>(short_turns)] =
-        column * (cells + share * tables_->ColumnValue(state, short_turns));
+        short_turns > open ? -1e300
+                           : column * (cells + share * tables_->ColumnValue(state, short_turns));
   }
 }
 

@@ -151,6 +151,46 @@ TEST(StrategyChoices, StrongerLevelsScoreMoreOverTheSameSeeds) {
   EXPECT_GT(best, easy);
 }
 
+// On the last turn nothing is left to come, however many cells stay open (wildcards that
+// replaced 0s leave more open cells than turns): every level places for the points alone.
+TEST(StrategyChoices, OnTheLastTurnEveryLevelTakesThePointsWhateverStaysOpen) {
+  struct LastTurn {
+    const char* what;
+    std::vector<int> open;  // cells left open; all others hold 1 point (5K cells 0)
+    Faces dice;
+  };
+  const std::vector<LastTurn> cases = {
+      {"three cells open, the chance in column 3 pays most",
+       {CellIndex(1, Sixes), CellIndex(2, FullHouse), CellIndex(3, Chance)},
+       {6, 6, 6, 5, 5}},
+      {"the full house counted twice beats a chance counted once",
+       {CellIndex(1, Chance), CellIndex(2, FullHouse), CellIndex(3, Ones)},
+       {2, 2, 5, 5, 5}},
+      {"the top rows' bonus reached in column 1",
+       {CellIndex(1, Sixes), CellIndex(2, Ones)},
+       {6, 6, 6, 6, 1}},
+  };
+  Strategy strategy;
+  for (const LastTurn& c : cases) {
+    GameState state;
+    state.TurnNumber = kTurns;
+    for (int cell = 1; cell <= kCells; ++cell) {
+      SetCell(state, 1, ColumnOfCell(cell), RowOfCell(cell),
+              RowOfCell(cell) == FiveOfAKind ? 0 : 1);
+    }
+    // Column 1's top rows hold 40 before its sixes: four 6s reach 64 and the bonus.
+    for (int row = Ones; row <= Fives; ++row) state.ScoreGrid[1][CellIndex(1, row)] = 8;
+    for (const int cell : c.open) {
+      state.CellUsed[1][cell] = false;
+      state.ScoreGrid[1][cell] = 0;
+    }
+    SetDice(state, 1, c.dice);
+    const int easy = ChoosePlacement(strategy, state, 1, PlayLevel::kEasy);
+    EXPECT_EQ(ChoosePlacement(strategy, state, 1, PlayLevel::kGood), easy) << c.what;
+    EXPECT_EQ(ChoosePlacement(strategy, state, 1, PlayLevel::kBest), easy) << c.what;
+  }
+}
+
 // The coach agrees with the best level and never rates a choice above its own.
 TEST(StrategyChoices, TheCoachRatesEveryChoiceAtMostAsHighAsItsOwn) {
   Strategy strategy;
