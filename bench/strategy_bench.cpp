@@ -37,7 +37,6 @@
 
 namespace {
 
-using dalvo::ComputerLevel;
 using dalvo::PlayLevel;
 using dalvo::strategy::ColumnRules;
 using dalvo::strategy::ColumnTable;
@@ -121,18 +120,6 @@ void EndIfStopped(const std::filesystem::path& work) {
   std::filesystem::remove_all(work, ignored);
   std::fprintf(stderr, "strategy benchmark stopped by signal %d\n", stopped_by.load());
   _exit(128 + stopped_by);
-}
-
-PlayLevel PlayLevelOf(ComputerLevel level) {
-  switch (level) {
-    case ComputerLevel::kEasy:
-      return PlayLevel::kEasy;
-    case ComputerLevel::kGood:
-      return PlayLevel::kGood;
-    case ComputerLevel::kBest:
-      break;
-  }
-  return PlayLevel::kBest;
 }
 
 // One computer's game drawn exactly as the game draws it (the first throw's frames, each
@@ -254,11 +241,10 @@ int main(int argc, char** argv) {
     return (work / ("3dviscor-" + std::to_string(thread) + ".dat")).string();
   };
 
-  const std::vector<ComputerLevel> levels = {ComputerLevel::kEasy, ComputerLevel::kGood,
-                                             ComputerLevel::kBest};
+  const std::vector<PlayLevel> levels = {PlayLevel::kEasy, PlayLevel::kGood, PlayLevel::kBest};
   std::vector<LevelFigures> figures;
   bool all_ok = true;
-  for (const ComputerLevel level : levels) {
+  for (const PlayLevel level : levels) {
     const double started = WallSeconds();
     std::vector<int> scores(static_cast<std::size_t>(options.games));
     Parallel(options.games, options.threads, [&](int i, int thread) {
@@ -272,14 +258,14 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> turn_ms(static_cast<std::size_t>(options.threads));
     std::atomic<int> mismatches{0};
     Parallel(timed, options.threads, [&](int i, int thread) {
-      const int score = TimedGame(*strategy, PlayLevelOf(level), static_cast<std::uint32_t>(i + 1),
+      const int score = TimedGame(*strategy, level, static_cast<std::uint32_t>(i + 1),
                                   turn_ms[static_cast<std::size_t>(thread)]);
       if (score != scores[static_cast<std::size_t>(i)]) ++mismatches;
     });
     EndIfStopped(work);
     if (mismatches > 0) {
       std::printf("%s: %d timed replays ended with another score than the game\n",
-                  std::string(dalvo::ComputerLevelName(level)).c_str(), mismatches.load());
+                  std::string(dalvo::PlayLevelName(level)).c_str(), mismatches.load());
       all_ok = false;
     }
     std::vector<double> all_turns;
@@ -288,7 +274,7 @@ int main(int argc, char** argv) {
     std::vector<double> sorted(scores.begin(), scores.end());
     std::sort(sorted.begin(), sorted.end());
     LevelFigures f;
-    f.name = std::string(dalvo::ComputerLevelName(level));
+    f.name = std::string(dalvo::PlayLevelName(level));
     f.games = options.games;
     double sum = 0, squares = 0;
     for (const double score : sorted) sum += score;
@@ -316,19 +302,19 @@ int main(int argc, char** argv) {
   // Head to head: every seed in both seat orders; a tie counts half.
   struct Pair {
     const char* name;
-    ComputerLevel first, second;
+    PlayLevel first, second;
     double rate = 0;
   };
-  std::vector<Pair> pairs = {{"best-easy", ComputerLevel::kBest, ComputerLevel::kEasy},
-                             {"best-good", ComputerLevel::kBest, ComputerLevel::kGood},
-                             {"good-easy", ComputerLevel::kGood, ComputerLevel::kEasy}};
+  std::vector<Pair> pairs = {{"best-easy", PlayLevel::kBest, PlayLevel::kEasy},
+                             {"best-good", PlayLevel::kBest, PlayLevel::kGood},
+                             {"good-easy", PlayLevel::kGood, PlayLevel::kEasy}};
   for (Pair& pair : pairs) {
     const double started = WallSeconds();
     std::vector<double> points(static_cast<std::size_t>(options.head_to_head) * 2);
     Parallel(options.head_to_head * 2, options.threads, [&](int i, int thread) {
       const auto seed = static_cast<std::uint32_t>(i / 2 + 1);
       const bool swapped = i % 2 == 1;
-      const std::vector<ComputerLevel> seats =
+      const std::vector<PlayLevel> seats =
           swapped ? std::vector{pair.second, pair.first} : std::vector{pair.first, pair.second};
       const std::vector<int> scores =
           dalvo::PlayComputersAlone(seats, seed, score_path(thread), strategy);

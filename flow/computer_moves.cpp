@@ -2,21 +2,7 @@
 
 namespace dalvo {
 
-namespace {
-
-PlayLevel PlayLevelOf(ComputerLevel level) {
-  switch (level) {
-    case ComputerLevel::kEasy:
-      return PlayLevel::kEasy;
-    case ComputerLevel::kGood:
-      return PlayLevel::kGood;
-    case ComputerLevel::kBest:
-      return PlayLevel::kBest;
-  }
-  return PlayLevel::kBest;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Strategy& EngineOf(Game& game) {
   if (!game.strategy) game.strategy = std::make_shared<Strategy>();
@@ -26,26 +12,26 @@ Strategy& EngineOf(Game& game) {
 void PrepareForComputers(Game& game) {
   for (int player = 1; player <= game.state.PlayerCount; ++player) {
     const auto& level = game.computer_seat[player];
-    if (level && *level != ComputerLevel::kEasy) {
+    if (level && *level != PlayLevel::kEasy) {
       EngineOf(game).Prepare();  // the easy level needs no tables
       return;
     }
   }
 }
 
-RerollMarks ComputerRerollChoice(Game& game, ComputerLevel level) {
+RerollMarks ComputerRerollChoice(Game& game, PlayLevel level) {
   const GameState& state = game.state;
   // Roll 1 has two re-rolls to come, this one included; roll 2 one.
   const int throws_left = 3 - state.RollNumber;
   const RerollChoice choice =
-      ChooseRerolls(EngineOf(game), state, state.CurrentPlayer, throws_left, PlayLevelOf(level));
+      ChooseRerolls(EngineOf(game), state, state.CurrentPlayer, throws_left, level);
   RerollMarks marks;
   for (int die = 1; die <= kDice; ++die) marks[die] = choice.reroll[die] ? 1 : 0;
   return marks;
 }
 
-int ComputerCellChoice(Game& game, ComputerLevel level) {
-  return ChoosePlacement(EngineOf(game), game.state, game.state.CurrentPlayer, PlayLevelOf(level));
+int ComputerCellChoice(Game& game, PlayLevel level) {
+  return ChoosePlacement(EngineOf(game), game.state, game.state.CurrentPlayer, level);
 }
 
 }  // namespace dalvo

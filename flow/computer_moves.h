@@ -14,8 +14,8 @@ Strategy& EngineOf(Game& game);
 void PrepareForComputers(Game& game);
 
 // The dice the current player, a computer of `level`, throws again after roll RollNumber.
-RerollMarks ComputerRerollChoice(Game& game, ComputerLevel level);
+RerollMarks ComputerRerollChoice(Game& game, PlayLevel level);
 // The cell it places the current roll in (or the pending wildcard).
-int ComputerCellChoice(Game& game, ComputerLevel level);
+int ComputerCellChoice(Game& game, PlayLevel level);
 
 }  // namespace dalvo

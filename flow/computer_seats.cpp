@@ -2,8 +2,8 @@
 
 namespace dalvo {
 
-std::string ComputerName(int number, ComputerLevel level) {
-  return "Computer " + std::to_string(number) + " (" + std::string(ComputerLevelName(level)) + ")";
+std::string ComputerName(int number, PlayLevel level) {
+  return "Computer " + std::to_string(number) + " (" + std::string(PlayLevelName(level)) + ")";
 }
 
 void SeatPlayers(Game& game, int people) {
@@ -14,7 +14,7 @@ void SeatPlayers(Game& game, int people) {
     const int computer = player - people;  // 1 for the first computer
     game.computer_seat[player].reset();
     if (computer >= 1 && computer <= static_cast<int>(levels.size())) {
-      const ComputerLevel level = levels[static_cast<std::size_t>(computer - 1)];
+      const PlayLevel level = levels[static_cast<std::size_t>(computer - 1)];
       game.computer_seat[player] = level;
       state.PlayerNames[player] = ComputerName(computer, level);
     }

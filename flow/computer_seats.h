@@ -9,7 +9,7 @@
 namespace dalvo {
 
 // "Computer 2 (best)".
-std::string ComputerName(int number, ComputerLevel level);
+std::string ComputerName(int number, PlayLevel level);
 // Seats the computers the command line asked for behind `people` persons, and sets
 // PlayerCount; every seat of a person is cleared. Marks who is kept off the table: the
 // computers, and every player of a game whose dice were fixed by a seed.

@@ -54,7 +54,7 @@ class TurnPace {
   bool hurried_ = false;
 };
 
-ComputerLevel LevelOfCurrentPlayer(const Game& game) {
+PlayLevel LevelOfCurrentPlayer(const Game& game) {
   return *game.computer_seat[game.state.CurrentPlayer];
 }
 

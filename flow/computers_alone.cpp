@@ -11,7 +11,7 @@
 
 namespace dalvo {
 
-std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, std::uint32_t seed,
+std::vector<int> PlayComputersAlone(const std::vector<PlayLevel>& levels, std::uint32_t seed,
                                     const std::string& score_path,
                                     std::shared_ptr<Strategy> strategy) {
   ScriptedDevice device;

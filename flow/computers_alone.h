@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "state/computer_level.h"
+#include "state/play_level.h"
 #include "strategy/strategy.h"
 
 namespace dalvo {
@@ -16,7 +16,7 @@ namespace dalvo {
 // The final scores of the computers, in the order of `levels` (one to three). The
 // high-score file is read and written at `score_path` as in any game; no computer enters it.
 // Games that share `strategy` build its tables once.
-std::vector<int> PlayComputersAlone(const std::vector<ComputerLevel>& levels, std::uint32_t seed,
+std::vector<int> PlayComputersAlone(const std::vector<PlayLevel>& levels, std::uint32_t seed,
                                     const std::string& score_path,
                                     std::shared_ptr<Strategy> strategy = nullptr);
 

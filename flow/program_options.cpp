@@ -35,7 +35,7 @@ struct ValueOption {
 };
 
 std::string TakeComputer(ProgramOptions& options, std::string_view value) {
-  const std::optional<ComputerLevel> level = ComputerLevelNamed(value);
+  const std::optional<PlayLevel> level = ParsePlayLevel(value);
   if (!level) return "--computer takes easy, good or best, not " + Quoted(value);
   if (options.computers.size() == kMostComputers) {
     return "--computer at most three times: four players at most, one seat for a person";

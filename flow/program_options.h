@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "state/computer_level.h"
 #include "state/game.h"
+#include "state/play_level.h"
 
 namespace dalvo {
 
@@ -24,7 +24,7 @@ struct ProgramOptions {
   bool screen_reader = false;  // --screen-reader
   // The words that sort the dice: every word that is none of the options below.
   int sorting_words = 0;
-  std::vector<ComputerLevel> computers;           // --computer LEVEL, in the order given
+  std::vector<PlayLevel> computers;               // --computer LEVEL, in the order given
   std::optional<std::uint32_t> seed;              // --seed N
   std::optional<int> computer_pace_milliseconds;  // --computer-pace MS
 };

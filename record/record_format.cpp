@@ -157,8 +157,8 @@ std::string EncodeHeader(const RecordHeader& header) {
   text += "\nsorting " + std::to_string(header.sorting);
   text += "\nspoken " + std::to_string(header.spoken ? 1 : 0);
   text += "\nscreen-reader " + std::to_string(header.screen_reader ? 1 : 0);
-  for (const ComputerLevel level : header.computers) {
-    text += "\ncomputer " + std::string(ComputerLevelName(level));
+  for (const PlayLevel level : header.computers) {
+    text += "\ncomputer " + std::string(PlayLevelName(level));
   }
   if (header.computer_pace) text += "\ncomputer-pace " + std::to_string(*header.computer_pace);
   if (header.fixed_seed) text += "\nfixed-seed 1";
@@ -376,7 +376,7 @@ std::optional<std::size_t> ParseHeader(std::string_view bytes, std::string_view 
       good = good && ReadNumber(value, on) && (on == 0 || on == 1);
       (name == "spoken" ? header.spoken : header.screen_reader) = on == 1;
     } else if (name == "computer") {
-      const std::optional<ComputerLevel> level = ComputerLevelNamed(value);
+      const std::optional<PlayLevel> level = ParsePlayLevel(value);
       good = good && level && header.computers.size() < kMostComputers;
       if (good) header.computers.push_back(*level);
     } else if (name == "computer-pace") {

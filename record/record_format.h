@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "state/computer_level.h"
+#include "state/play_level.h"
 
 namespace dalvo {
 
@@ -35,7 +35,7 @@ struct RecordHeader {
   bool screen_reader = false;
   // The computer players, in their seats' order, and the pause of their steps where the
   // command line gave one (otherwise the default of the mode the game had).
-  std::vector<ComputerLevel> computers;
+  std::vector<PlayLevel> computers;
   std::optional<int> computer_pace;
   // The seed was given on the command line: the game kept every player off the top twenty.
   bool fixed_seed = false;

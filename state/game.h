@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "state/coach_request.h"
-#include "state/computer_level.h"
 #include "state/game_state.h"
+#include "state/play_level.h"
 #include "state/play_watcher.h"
 #include "state/random.h"
 
@@ -25,7 +25,7 @@ inline constexpr const char* kHighScoreFileName = "3dviscor.dat";
 // The computer players the command line asked for, at most three, and the pause of each of
 // their steps (none: the default, longer in the spoken mode).
 struct ComputerPlayers {
-  std::vector<ComputerLevel> levels;
+  std::vector<PlayLevel> levels;
   std::optional<int> pace_milliseconds;
 };
 
@@ -45,7 +45,7 @@ struct Game {
   std::string high_score_notice;
   ComputerPlayers computers;
   // This game's seats: the level of each player the computer plays, none for a person.
-  OneBased<std::optional<ComputerLevel>, kPlayers> computer_seat;
+  OneBased<std::optional<PlayLevel>, kPlayers> computer_seat;
   // The seed given on the command line, which fixes the dice; without one the time of day
   // seeds them.
   std::optional<std::uint32_t> fixed_seed;

@@ -9,25 +9,6 @@
 
 namespace dalvo {
 
-std::optional<PlayLevel> ParsePlayLevel(std::string_view name) {
-  if (name == "easy") return PlayLevel::kEasy;
-  if (name == "good") return PlayLevel::kGood;
-  if (name == "best") return PlayLevel::kBest;
-  return std::nullopt;
-}
-
-std::string_view PlayLevelName(PlayLevel level) {
-  switch (level) {
-    case PlayLevel::kEasy:
-      return "easy";
-    case PlayLevel::kGood:
-      return "good";
-    case PlayLevel::kBest:
-      break;
-  }
-  return "best";
-}
-
 bool RerollChoice::Any() const {
   for (const bool die : reroll) {
     if (die) return true;

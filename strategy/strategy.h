@@ -15,18 +15,9 @@
 #include <string_view>
 
 #include "state/game_state.h"
+#include "state/play_level.h"
 
 namespace dalvo {
-
-enum class PlayLevel {
-  kEasy,  // the most points this turn
-  kGood,  // exact choices this turn, the future valued column by column
-  kBest,  // the strongest
-};
-
-// "easy", "good" or "best"; anything else gives nothing.
-std::optional<PlayLevel> ParsePlayLevel(std::string_view name);
-std::string_view PlayLevelName(PlayLevel level);
 
 class StrategyTables;
 

@@ -31,7 +31,7 @@ using testing::ReadBytes;
 using testing::RowText;
 using testing::ScreenDump;
 using testing::TestGame;
-using L = ComputerLevel;
+using L = PlayLevel;
 
 // The cell under the placement highlight on a shown playing screen (light grey in the
 // card's fields), or 0.
@@ -70,7 +70,7 @@ std::set<int> BlankDiceShown(const Screen& screen) {
 
 TEST(ComputerSeats, TheCountQuestionAsksForPeopleBesideTheComputers) {
   const struct {
-    std::vector<ComputerLevel> computers;
+    std::vector<PlayLevel> computers;
     std::string keys;
     int people;
     std::string question;
@@ -94,7 +94,7 @@ TEST(ComputerSeats, TheCountQuestionAsksForPeopleBesideTheComputers) {
         << ScreenDump(screen);
     std::string playing_too = "Playing too:";
     for (int k = 1; k <= computers; ++k) {
-      const ComputerLevel level = c.computers[static_cast<std::size_t>(k - 1)];
+      const PlayLevel level = c.computers[static_cast<std::size_t>(k - 1)];
       const int player = c.people + k;
       EXPECT_EQ(t.game.computer_seat[player], level);
       EXPECT_EQ(t.state.PlayerNames[player].str(), ComputerName(k, level));

@@ -12,11 +12,11 @@ std::vector<std::string_view> Words(std::initializer_list<std::string_view> word
 }
 
 TEST(ProgramOptions, OptionsAndTheirValuesAreNoSortingWords) {
-  using L = ComputerLevel;
+  using L = PlayLevel;
   const struct {
     std::vector<std::string_view> words;
     int sorting_words;
-    std::vector<ComputerLevel> computers;
+    std::vector<PlayLevel> computers;
     std::optional<std::uint32_t> seed;
     std::optional<int> pace;
     bool speech;

@@ -20,7 +20,7 @@ TEST(RecordFormat, HeaderReadsBackAsWritten) {
   header.draws = 123456789012ull;
   header.sorting = -3;
   header.started = "2027-01-03 02:33:12";
-  header.computers = {ComputerLevel::kGood, ComputerLevel::kEasy, ComputerLevel::kBest};
+  header.computers = {PlayLevel::kGood, PlayLevel::kEasy, PlayLevel::kBest};
   header.computer_pace = 0;
   header.fixed_seed = true;
   header.options = {{"later-option", "2 best"}};  // a line this version does not know

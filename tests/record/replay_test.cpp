@@ -119,7 +119,7 @@ std::vector<SessionCase> SessionCases() {
     SessionCase coached{"a person with the coach against two computers", {}, 1, 12};
     coached.options.player = AutoplayerOptions{.players = 1, .seed = 14, .coach_percent = 20};
     coached.options.game_seed = 15;
-    coached.options.computers = {.levels = {ComputerLevel::kGood, ComputerLevel::kBest},
+    coached.options.computers = {.levels = {PlayLevel::kGood, PlayLevel::kBest},
                                  .pace_milliseconds = 300};
     coached.kept_off = {true, true, true};
     cases.push_back(coached);
@@ -130,7 +130,7 @@ std::vector<SessionCase> SessionCases() {
     SessionCase alone{"computers alone, spoken, the seed given", {}, 1, 10};
     alone.options.player = AutoplayerOptions{.players = 0, .seed = 16};
     alone.options.spoken = true;
-    alone.options.computers = {.levels = {ComputerLevel::kEasy, ComputerLevel::kBest},
+    alone.options.computers = {.levels = {PlayLevel::kEasy, PlayLevel::kBest},
                                .pace_milliseconds = 1700};
     alone.options.fixed_seed = 4'000'000'000u;
     // A speech key in a computer's pause: the game takes it, and the pause goes on. Until it
@@ -148,7 +148,7 @@ std::vector<SessionCase> SessionCases() {
     SessionCase waited{"the coach asked before the engine's tables are built", {}, 1, 8};
     waited.options.player = AutoplayerOptions{.players = 1, .seed = 19, .coach_percent = 5};
     waited.options.game_seed = 20;
-    waited.options.computers = {.levels = {ComputerLevel::kEasy}, .pace_milliseconds = 0};
+    waited.options.computers = {.levels = {PlayLevel::kEasy}, .pace_milliseconds = 0};
     waited.options.fresh_engine = true;
     waited.coach_waited = true;
     waited.kept_off = {true, true};
@@ -159,7 +159,7 @@ std::vector<SessionCase> SessionCases() {
     SessionCase seeded{"a person and a computer, the seed given", {}, 1, 8};
     seeded.options.player = AutoplayerOptions{.players = 1, .seed = 21};
     seeded.options.fixed_seed = 22;
-    seeded.options.computers = {.levels = {ComputerLevel::kGood}, .pace_milliseconds = 0};
+    seeded.options.computers = {.levels = {PlayLevel::kGood}, .pace_milliseconds = 0};
     seeded.kept_off = {true, true};
     cases.push_back(seeded);
   }
@@ -168,7 +168,7 @@ std::vector<SessionCase> SessionCases() {
     SessionCase unaided{"a person against an easy computer, without the coach", {}, 1, 8};
     unaided.options.player = AutoplayerOptions{.players = 1, .seed = 17};
     unaided.options.game_seed = 18;
-    unaided.options.computers = {.levels = {ComputerLevel::kEasy}, .pace_milliseconds = 0};
+    unaided.options.computers = {.levels = {PlayLevel::kEasy}, .pace_milliseconds = 0};
     unaided.kept_off = {false, true};
     cases.push_back(unaided);
   }

@@ -73,12 +73,12 @@ TEST(TerminalComputerTest, BadOptionValuesAreToldBeforeTheTerminalAndHelpNamesTh
 TEST(TerminalComputerTest, AComputerAloneEndsWithTheScoreTheScriptedGameGives) {
   const struct {
     const char* level;
-    ComputerLevel computer;
+    PlayLevel computer;
     std::uint32_t seed;
   } games[] = {
-      {"easy", ComputerLevel::kEasy, 1},
-      {"best", ComputerLevel::kBest, 2},
-      {"good", ComputerLevel::kGood, 3},
+      {"easy", PlayLevel::kEasy, 1},
+      {"best", PlayLevel::kBest, 2},
+      {"good", PlayLevel::kGood, 3},
   };
   const auto engine = std::make_shared<Strategy>();
   std::vector<std::unique_ptr<TmuxPane>> panes;
