@@ -29,8 +29,7 @@ void SayTitlePrompt(Game& game) {
 void SayInstructionsPage(Game& game, int page, int pages) {
   Console& console = game.console;
   if (!console.Speaking()) return;
-  console.Say("Instructions, page " + std::to_string(page) + " of " + std::to_string(pages) +
-              ".");
+  console.Say("Instructions, page " + std::to_string(page) + " of " + std::to_string(pages) + ".");
   console.Say(RowsAsProse(console.screen(), 1, kPagePromptRow - 1) + " " +
               RowsAsProse(console.screen(), kPagePromptRow, kPagePromptRow));
 }

@@ -62,7 +62,8 @@ class RerollTest : public ::testing::Test {
     for (int die = 1; die <= kDice; ++die) {
       const ScreenCell& label = t.screen().At(6 * die - 3, kRerollBaseRow + 4);
       if (shown) {
-        EXPECT_EQ(label, (ScreenCell{static_cast<std::uint8_t>('0' + die), 14, 1})) << "die " << die;
+        EXPECT_EQ(label, (ScreenCell{static_cast<std::uint8_t>('0' + die), 14, 1}))
+            << "die " << die;
       } else {
         EXPECT_EQ(label, (ScreenCell{205, 15, 1})) << "die " << die;
       }

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "support/real_time.h"
-
 #include "terminal/terminal_looks.h"
 #include "terminal/terminal_pane.h"
 

@@ -66,7 +66,8 @@ class TerminalPicture {
         const bool inside = screen_row >= 1 && screen_row <= kScreenRows && screen_column >= 1 &&
                             screen_column <= kScreenColumns;
         if (!inside && !surround) continue;
-        const ScreenCell cell = inside ? screen.At(screen_column, screen_row) : ScreenCell{' ', 7, 0};
+        const ScreenCell cell =
+            inside ? screen.At(screen_column, screen_row) : ScreenCell{' ', 7, 0};
         const Shown seen = Seen(row, column);
         const Shown wanted = Wanted(cell, mode);
         if (!Alike(seen, wanted) && count++ < 4) {

@@ -42,7 +42,8 @@ std::pair<int, std::string> Check(const std::string& record) {
 }
 
 TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
-  GamePane pane(kRecordTerminal, Wrapped(QuickGameCommand(kRecordTerminal, "--record game.record")), 80, 24);
+  GamePane pane(kRecordTerminal, Wrapped(QuickGameCommand(kRecordTerminal, "--record game.record")),
+                80, 24);
   ToFirstReRoll(pane);
   pane.SendKeys({"1", "3", "Enter"});
   ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
@@ -70,10 +71,10 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
   // leaves, the terminal given back, and the replay recorded nowhere.
   std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
   ASSERT_NE(mkdtemp(state.data()), nullptr);
-  GamePane replay(
-      kRecordTerminal,
-      Wrapped("env XDG_STATE_HOME=" + state + " " + GameCommand(kRecordTerminal, "--replay " + record)),
-      80, 24);
+  GamePane replay(kRecordTerminal,
+                  Wrapped("env XDG_STATE_HOME=" + state + " " +
+                          GameCommand(kRecordTerminal, "--replay " + record)),
+                  80, 24);
   ASSERT_TRUE(replay.AwaitText(18, 1, "REPLAY  x1")) << replay.Dump();
   EXPECT_TRUE(replay.AwaitText(19, 1, "Space pause  N throw  T turn")) << replay.Dump();
   replay.SendKeys({"+", "+", "+", "+", "+", "+"});
@@ -91,8 +92,9 @@ TEST(TerminalRecord, AGameInA24RowWindowReplaysWithAndWithoutATerminal) {
 TEST(TerminalRecord, ASpokenGameReplaysSpoken) {
   FakeSpeechServer server;
   const std::string speech = "env SPEECHD_ADDRESS=" + server.Address() + " ";
-  GamePane pane(kRecordTerminal,
-                Wrapped(speech + QuickGameCommand(kRecordTerminal, "--speech --record game.record")));
+  GamePane pane(
+      kRecordTerminal,
+      Wrapped(speech + QuickGameCommand(kRecordTerminal, "--speech --record game.record")));
   ToFirstReRoll(pane);
   pane.SendKeys({"C-t", "1", "C-r", "Enter"});
   ASSERT_TRUE(pane.AwaitText(12, 32, "2")) << pane.Dump();
@@ -123,7 +125,8 @@ TEST(TerminalRecord, AGameEndedByAHangUpKeepsItsRecordInTheStateDirectory) {
   std::string state = (std::filesystem::temp_directory_path() / "dalvo-state-XXXXXX").string();
   ASSERT_NE(mkdtemp(state.data()), nullptr);
   GamePane pane(kRecordTerminal,
-                Wrapped("env XDG_STATE_HOME=" + state + " " + QuickGameCommand(kRecordTerminal)), 80, 24);
+                Wrapped("env XDG_STATE_HOME=" + state + " " + QuickGameCommand(kRecordTerminal)),
+                80, 24);
   ToFirstReRoll(pane);
   pane.SendKeys({"2"});
   ASSERT_TRUE(pane.Await([](const PaneGrid& grid) {
