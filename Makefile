@@ -176,8 +176,7 @@ record-test: game
 CLANG_BUILD ?= build-clang
 CLANG_CXX ?= clang++-14
 check-replay-clang:
-	$(PREREQUISITES) test
-	$(PREREQUISITES) fuzz
+	$(PREREQUISITES) test fuzz
 	test -f $(CLANG_BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CLANG_CXX) \
 	  -DDALVO_TESTS=ON -DDALVO_WERROR=OFF

@@ -21,7 +21,6 @@ namespace {
 
 // Filled in with letters and digits, as mkstemp fills in its X's.
 constexpr std::string_view kRandomPart = "XXXXXX";
-constexpr int kDamagedNameTries = 99;
 constexpr std::size_t kCopyBlockSize = 64 * 1024;
 
 // The name a save gives the new copy of `file_name`, before its X's are filled in.
@@ -46,14 +45,22 @@ bool IsStaleCopyOfMine(int directory_fd, const char* name, std::time_t now) {
          info.st_uid == geteuid() && now - info.st_mtime >= kStaleCopySeconds;
 }
 
+}  // namespace
+
+std::string DamagedName(const std::string& file, int attempt) {
+  const std::string base = file + ".damaged";
+  return attempt == 1 ? base : base + "-" + std::to_string(attempt);
+}
+
+namespace {
+
 // A new file of one of the "damaged" names of `file`, or -1; `name` is the one it got.
 int CreateAside(int directory, const std::string& file, std::string& name, mode_t mode) {
-  const std::string base = file + ".damaged";
   int fd = -1;
   int attempt = 0;
   do {
     ++attempt;
-    name = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    name = DamagedName(file, attempt);
     fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                 mode & 0666);
   } while (fd < 0 && errno == EEXIST && attempt < kDamagedNameTries);
@@ -67,9 +74,11 @@ std::string RandomPart() {
   unsigned char bytes[kRandomPart.size()] = {};
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     // Only uniqueness matters here, which O_EXCL checks; any change of value will do.
+    // Counted, so that the tries of one second in one process differ.
+    static unsigned long calls = 0;
     const auto seed = static_cast<unsigned long>(std::time(nullptr)) ^
                       static_cast<unsigned long>(getpid()) ^
-                      reinterpret_cast<std::uintptr_t>(&bytes);
+                      reinterpret_cast<std::uintptr_t>(&bytes) ^ (++calls * 0x9E3779B9UL);
     for (std::size_t k = 0; k < sizeof bytes; ++k)
       bytes[k] = static_cast<unsigned char>(seed >> (k * 5));
   }
@@ -157,6 +166,13 @@ bool NewCopy::Finish(std::string_view bytes) {
     Discard();
     return false;
   }
+  return true;
+}
+
+bool NewCopy::Replace(const std::string& name) {
+  if (renameat(directory_, name_.c_str(), directory_, name.c_str()) != 0) return false;
+  Keep();
+  SyncDirectory(directory_);
   return true;
 }
 

@@ -27,6 +27,12 @@ unsigned NewFileMode();
 // crash. Where it cannot be opened for that (no read permission) it is left to the system.
 void SyncDirectory(int directory);
 
+// How many "damaged" names a file's copies aside may take: `file`.damaged, then
+// `file`.damaged-2 and on.
+inline constexpr int kDamagedNameTries = 99;
+// The `attempt`th of them (from 1).
+std::string DamagedName(const std::string& file, int attempt);
+
 // A new copy of the high-score file, made beside it, written in full and flushed to the
 // disk, ready to take the file's name. A copy that does not take it is removed again.
 class NewCopy {
@@ -45,6 +51,9 @@ class NewCopy {
   // Writes `bytes`, flushes them to the disk and closes the copy; false with errno set,
   // the copy removed, on failure.
   bool Finish(std::string_view bytes);
+  // Renames the finished copy over `name` in its directory and flushes the directory; false
+  // with errno set where the rename failed (the copy is then removed as ever).
+  bool Replace(const std::string& name);
   // The copy now has the file's name: it is no longer removed.
   void Keep() { name_.clear(); }
   // Closes and removes the copy, keeping errno.

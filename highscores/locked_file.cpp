@@ -206,11 +206,7 @@ bool LockedHighScoreFile::ReplaceByCopy(std::string_view bytes) {
   }
   // The mode after the owner and the last write, which would clear the set-user bits.
   if (!WriteAll(copy.fd(), bytes) || !CopyKeepsEverything(fd_, info_, copy.fd())) return false;
-  if (!copy.Finish({})) return false;
-  if (renameat(directory, copy.name().c_str(), directory, Name()) != 0) return false;
-  copy.Keep();
-  SyncDirectory(directory);
-  return true;
+  return copy.Finish({}) && copy.Replace(path_.name());
 }
 
 // The file itself is written from its start. The space the write needs is asked for first

@@ -30,7 +30,7 @@ namespace dalvo {
 
 enum class Found {
   kMissing,        // no file: see Create
-  kFailed,         // a step the system refused: step(), error()
+  kFailed,         // a step the system refused: error() and the message say which
   kNotATable,      // no regular file, or a score line without a usable number
   kTable,          // the table, read
   kInUse,          // (a save) another program held the lock for longer than the save waits
@@ -57,11 +57,9 @@ class LockedHighScoreFile {
   const std::string& target() const { return path_.shown(); }
   // Where the table is, the same whichever trusted link led there (TablePath::Identity).
   std::string Identity() const { return path_.Identity(); }
-  int fd() const { return fd_; }
   const struct stat& info() const { return info_; }
   uid_t link_owner() const { return path_.link_owner(); }
-  // kFailed, or after a failed Write or Create: what was refused, and the errno.
-  FileStep step() const { return step_; }
+  // kFailed, or after a failed Write or Create: the errno of the step refused.
   int error() const { return error_; }
   // Ends the program with what was found: kFailed, kNotATable or kUntrustedLink.
   [[noreturn]] void Refuse();
@@ -71,7 +69,7 @@ class LockedHighScoreFile {
   // Makes `bytes` the file's contents: a new copy renamed over the file when that keeps
   // what the user set up and succeeds; otherwise the file rewritten in place, its space
   // reserved first, so a full disk fails before a byte of the old table is overwritten.
-  // False where the rewrite failed (step() and error() say why).
+  // False where the rewrite failed (error() says why).
   bool Write(std::string_view bytes);
   // Removes what killed saves left beside the file, as every save does under the lock.
   void RemoveStaleCopies();

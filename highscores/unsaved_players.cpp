@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kUnsavedFileOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr std::chrono::milliseconds kUnsavedLockNoticeAfter{500};
-constexpr int kUnsavedAsideTries = 99;
 
 // FNV-1a, 64 bits: the same name for the same table in every build.
 std::string HashOf(const std::string& text) {
@@ -126,9 +125,8 @@ void UnsavedPlayersFile::Read() {
 
 // What cannot be read is kept for the player to look at, as a damaged table is.
 void UnsavedPlayersFile::MoveAside() {
-  const std::string base = name_ + ".damaged";
-  for (int attempt = 1; attempt <= kUnsavedAsideTries; ++attempt) {
-    const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+  for (int attempt = 1; attempt <= kDamagedNameTries; ++attempt) {
+    const std::string aside = DamagedName(name_, attempt);
     if (renameat2(directory_.fd, name_.c_str(), directory_.fd, aside.c_str(), RENAME_NOREPLACE) ==
         0) {
       SyncDirectory(directory_.fd);
@@ -155,11 +153,9 @@ bool UnsavedPlayersFile::Keep(const std::vector<TableEntry>& players) {
   const std::string text = header_ + TableText(table);
   NewCopy copy;
   if (!WithinFileSizeLimit(text.size()) || !copy.Make(directory_.fd, name_) || !copy.Finish(text) ||
-      renameat(directory_.fd, copy.name().c_str(), directory_.fd, name_.c_str()) != 0) {
+      !copy.Replace(name_)) {
     return false;
   }
-  copy.Keep();
-  SyncDirectory(directory_.fd);
   table_ = table;
   present_ = true;
   return true;
