@@ -30,7 +30,6 @@ class TerminalOutput {
 
   // From now on every write gives up at `deadline`: the terminal is being given back.
   void GiveUpAt(TimePoint deadline) { give_up_ = deadline; }
-  bool GivingBack() const { return give_up_.has_value(); }
   // Whether the terminal takes output, or does again after a Ctrl-S is undone, before the
   // time given.
   bool Flows();

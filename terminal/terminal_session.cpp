@@ -19,12 +19,6 @@ namespace dalvo {
 
 namespace {
 
-std::string Capability(const char* name) {
-  const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
-  return text;
-}
-
 // The wheel in the alternate screen, which many terminals turn into arrow keys (alternate
 // scroll, DEC private mode 1007, on by default in VTE, konsole, kitty and alacritty): off
 // while the game runs, so that the wheel plays nothing and selecting text works as ever.
@@ -45,9 +39,9 @@ bool Is(const char* name, const char* wanted) {
 // the foreground and the background, or a pair.
 bool HasColours() {
   const bool numbers = tigetnum("colors") >= 0 && tigetnum("pairs") >= 0;
-  const bool ansi = !Capability("setaf").empty() && !Capability("setab").empty();
-  const bool old = !Capability("setf").empty() && !Capability("setb").empty();
-  return numbers && (ansi || old || !Capability("scp").empty());
+  const bool ansi = !TerminfoString("setaf").empty() && !TerminfoString("setab").empty();
+  const bool old = !TerminfoString("setf").empty() && !TerminfoString("setb").empty();
+  return numbers && (ansi || old || !TerminfoString("scp").empty());
 }
 
 // Needs the terminal set up.
@@ -72,7 +66,7 @@ TerminalSession::TerminalSession() {
   int error = 0;
   bool known = setupterm(nullptr, STDOUT_FILENO, &error) == 0;
   // The screen is drawn by placing the cursor: a terminal that cannot is of no use.
-  if (!known || Capability("cup").empty()) {
+  if (!known || TerminfoString("cup").empty()) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "triple-dalvo: cannot use the terminal type \"%s\"\n",
                  VisibleText(term != nullptr ? term : "").c_str());
@@ -86,7 +80,7 @@ TerminalSession::TerminalSession() {
 bool TerminalSession::TurnsAlternateScrollOff() const {
   // Only with an alternate screen, where the mode has a meaning. xterm has it off unless its
   // user asked for it, and says who it is: left as it is.
-  return !Capability("smcup").empty() && !Set("XTERM_VERSION");
+  return !TerminfoString("smcup").empty() && !Set("XTERM_VERSION");
 }
 
 TerminalStrings TerminalSession::Strings() const {
@@ -95,7 +89,7 @@ TerminalStrings TerminalSession::Strings() const {
 
 std::string TerminalSession::ResetString() const {
   std::string reset;
-  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) reset += Capability(name);
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) reset += TerminfoString(name);
   if (TurnsAlternateScrollOff()) reset += kAlternateScrollOn;
   return reset;
 }
@@ -122,29 +116,29 @@ std::string TerminalSession::Take(int rows) {
   }
   taken_ = true;
   cursor_visible_ = true;
-  std::string bytes = Capability("enacs") + Capability("smcup");
+  std::string bytes = TerminfoString("enacs") + TerminfoString("smcup");
   if (TurnsAlternateScrollOff()) bytes += kAlternateScrollOff;
-  bytes += Parameterised(Capability("csr"), 0, rows - 1);
+  bytes += Parameterised(TerminfoString("csr"), 0, rows - 1);
   for (const char* name : {"sgr0", "rmir", "smam", "op", "smkx", "cnorm"}) {
-    bytes += Capability(name);
+    bytes += TerminfoString(name);
   }
-  return WithoutPadding(bytes);
+  return bytes;
 }
 
 std::string TerminalSession::GiveBack(int rows) {
-  std::string bytes = Capability("op") + Parameterised(Capability("cup"), rows - 1, 0) +
-                      Capability("el") + Capability("rmcup") + "\r" + Capability("rmkx") +
-                      ShowCursor(true);
+  std::string bytes = TerminfoString("op") + Parameterised(TerminfoString("cup"), rows - 1, 0) +
+                      TerminfoString("el") + TerminfoString("rmcup") + "\r" +
+                      TerminfoString("rmkx") + ShowCursor(true);
   if (TurnsAlternateScrollOff()) bytes += kAlternateScrollOn;  // the terminals' default
   if (have_saved_modes_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   taken_ = false;
-  return WithoutPadding(bytes);
+  return bytes;
 }
 
 std::string TerminalSession::ShowCursor(bool visible) {
   if (visible == cursor_visible_) return {};
   cursor_visible_ = visible;
-  return WithoutPadding(Capability(visible ? "cnorm" : "civis"));
+  return TerminfoString(visible ? "cnorm" : "civis");
 }
 
 }  // namespace dalvo

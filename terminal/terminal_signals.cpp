@@ -191,14 +191,22 @@ int ExitStatusFor(int signal_number) {
   return signal_number == SIGINT ? kBreakStatus : -1;
 }
 
-void EndBySignal(int signal_number) {
-  // The handler gives way to the default action, or the signal raised would only be noted.
+namespace {
+
+// The handler gives way to the default action, or the signal raised would only be noted.
+void RaiseWithDefaultAction(int signal_number) {
   signal(signal_number, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);
+}
+
+}  // namespace
+
+void EndBySignal(int signal_number) {
+  RaiseWithDefaultAction(signal_number);
   _exit(128 + signal_number);  // not reached: each of these signals ends the program
 }
 
@@ -226,12 +234,7 @@ bool TakeStopRequested() {
 
 void StopNow() {
   if (!g_stops) return;
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, SIGTSTP);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  raise(SIGTSTP);  // stopped here until continued
+  RaiseWithDefaultAction(SIGTSTP);  // stopped here until continued
   Install(SIGTSTP, OnStop, 0);
 }
 

@@ -12,12 +12,6 @@ namespace dalvo {
 
 namespace {
 
-std::string Capability(const char* name) {
-  const char* text = tigetstr(name);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
-  return WithoutPadding(text);
-}
-
 bool Flag(const char* name) {
   return tigetflag(name) > 0;
 }
@@ -67,6 +61,12 @@ std::string WithoutPadding(std::string_view text) {
   return result;
 }
 
+std::string TerminfoString(const char* name) {
+  const char* text = tigetstr(name);
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(text);
+}
+
 std::string Parameterised(const std::string& format, int first, int second) {
   if (format.empty()) return {};
   const char* text = tiparm(format.c_str(), first, second);
@@ -75,23 +75,23 @@ std::string Parameterised(const std::string& format, int first, int second) {
 
 TerminalStrings ReadTerminalStrings(ColourMode mode) {
   TerminalStrings strings;
-  strings.cup = Capability("cup");
-  strings.hpa = Capability("hpa");
-  strings.cuf = Capability("cuf");
-  strings.cuf1 = Capability("cuf1");
-  strings.sgr0 = Capability("sgr0");
-  strings.bold = Capability("bold");
-  strings.rev = Capability("rev");
-  strings.setaf = Capability("setaf");
-  strings.setab = Capability("setab");
-  strings.clear = Capability("clear");
-  strings.ed = Capability("ed");
-  strings.el = Capability("el");
-  strings.ech = Capability("ech");
+  strings.cup = TerminfoString("cup");
+  strings.hpa = TerminfoString("hpa");
+  strings.cuf = TerminfoString("cuf");
+  strings.cuf1 = TerminfoString("cuf1");
+  strings.sgr0 = TerminfoString("sgr0");
+  strings.bold = TerminfoString("bold");
+  strings.rev = TerminfoString("rev");
+  strings.setaf = TerminfoString("setaf");
+  strings.setab = TerminfoString("setab");
+  strings.clear = TerminfoString("clear");
+  strings.ed = TerminfoString("ed");
+  strings.el = TerminfoString("el");
+  strings.ech = TerminfoString("ech");
   strings.back_colour_erase = Flag("bce");
   if (strings.setaf.empty() || strings.setab.empty()) {
-    strings.setaf = Capability("setf");
-    strings.setab = Capability("setb");
+    strings.setaf = TerminfoString("setf");
+    strings.setab = TerminfoString("setb");
     strings.pc_colour_order = true;
   }
   if (mode == ColourMode::kIndexed && Parameterised(strings.setaf, 100) != "\x1b[38;5;100m") {

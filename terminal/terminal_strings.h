@@ -43,6 +43,8 @@ struct TerminalStrings {
 // Needs the terminal set up (setupterm or newterm); `mode` says which colours are used.
 TerminalStrings ReadTerminalStrings(ColourMode mode);
 
+// The terminal's terminfo string `name`, padding removed; empty where it has none.
+std::string TerminfoString(const char* name);
 // `text` without terminfo padding (`$<5>`, `$<2*/>`), which only slow terminals need.
 std::string WithoutPadding(std::string_view text);
 // terminfo string `format` with its parameters filled in, padding removed.

@@ -76,25 +76,23 @@ bool SsipSession::Send(std::string_view bytes) {
   return true;
 }
 
-bool SsipSession::Command(std::string_view command, char expected) {
-  if (!Send(std::string(command) + std::string(kLineEnd))) return false;
+bool SsipSession::Accepted(std::string_view what) {
   const int code = ReadReply();
   if (code == 0) return false;
-  if (code / 100 != expected - '0') {
-    return Fail("the speech server refused " + std::string(command.substr(0, command.find(' '))) +
-                " (" + std::to_string(code) + ")");
+  if (code / 100 != 2) {
+    return Fail("the speech server refused " + std::string(what) + " (" + std::to_string(code) +
+                ")");
   }
   return true;
 }
 
+bool SsipSession::Command(std::string_view command) {
+  return Send(std::string(command) + std::string(kLineEnd)) &&
+         Accepted(command.substr(0, command.find(' ')));
+}
+
 bool SsipSession::Speak(std::string_view utf8) {
-  if (!Command("SPEAK", '2')) return false;
-  if (!Send(SsipSpeechData(utf8))) return false;
-  const int code = ReadReply();
-  if (code == 0) return false;
-  if (code / 100 != 2)
-    return Fail("the speech server refused the text (" + std::to_string(code) + ")");
-  return true;
+  return Command("SPEAK") && Send(SsipSpeechData(utf8)) && Accepted("the text");
 }
 
 int SsipSession::ReadReply() {

@@ -30,9 +30,8 @@ class SsipSession {
   SsipSession(const SsipSession&) = delete;
   SsipSession& operator=(const SsipSession&) = delete;
 
-  int Socket() const { return socket_; }
-  // Sends `command` and reads its reply; true when the reply's code starts with `expected`.
-  bool Command(std::string_view command, char expected = '2');
+  // Sends `command` and reads its reply; true when the server accepted it (2xx).
+  bool Command(std::string_view command);
   // SPEAK and its text.
   bool Speak(std::string_view utf8);
   // Why the last command failed.
@@ -40,6 +39,8 @@ class SsipSession {
 
  private:
   bool Send(std::string_view bytes);
+  // Reads the reply to what was sent; false, saying that it refused `what`, unless 2xx.
+  bool Accepted(std::string_view what);
   // The code of the next reply that is not an event; 0 after a failure.
   int ReadReply();
   bool ReadLine(std::string& line);
