@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   const dalvo::RecordOptions records = dalvo::TakeRecordOptions(argc, argv);
   if (!records.error.empty()) {
     std::fprintf(stderr, "triple-dalvo: %s (see --help)\n", records.error.c_str());
-    return 2;
+    return dalvo::kUsageStatus;
   }
   const dalvo::ParsedOptions parsed =
       dalvo::ParseProgramOptions(std::vector<std::string_view>(argv + 1, argv + argc));

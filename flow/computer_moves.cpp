@@ -2,8 +2,6 @@
 
 namespace dalvo {
 
-namespace {}  // namespace
-
 Strategy& EngineOf(Game& game) {
   if (!game.strategy) game.strategy = std::make_shared<Strategy>();
   return *game.strategy;

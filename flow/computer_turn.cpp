@@ -112,18 +112,6 @@ bool PlaceComputerRoll(Game& game, TurnPace& pace) {
 
 std::vector<std::uint8_t> HighlightWalk(int from, int to) {
   constexpr std::array<std::uint8_t, 4> kArrows = {kScanRight, kScanLeft, kScanDown, kScanUp};
-  auto moved = [](int cell, std::uint8_t scan) {
-    switch (scan) {
-      case kScanRight:
-        return cell + kRows > kCells ? cell + kRows - kCells : cell + kRows;
-      case kScanLeft:
-        return cell - kRows < 1 ? cell - kRows + kCells : cell - kRows;
-      case kScanDown:
-        return cell == kCells ? 1 : cell + 1;
-      default:
-        return cell == 1 ? kCells : cell - 1;
-    }
-  };
   // Breadth first from `from`: each cell remembers the cell and the arrow it was reached by.
   std::array<int, kCells + 1> previous{};
   std::array<std::uint8_t, kCells + 1> arrow{};
@@ -134,7 +122,7 @@ std::vector<std::uint8_t> HighlightWalk(int from, int to) {
     const int cell = open.front();
     open.pop();
     for (const std::uint8_t scan : kArrows) {
-      const int next = moved(cell, scan);
+      const int next = CellAfterArrow(cell, scan);
       if (previous[static_cast<std::size_t>(next)] != 0) continue;
       previous[static_cast<std::size_t>(next)] = cell;
       arrow[static_cast<std::size_t>(next)] = scan;

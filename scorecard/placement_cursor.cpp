@@ -16,8 +16,9 @@ namespace {
 
 constexpr int kPlacementPromptColumn = 1;
 
-// Up and Down follow the cell numbers, so they run on from one column into the next.
-int Moved(int cell, std::uint8_t scan) {
+}  // namespace
+
+int CellAfterArrow(int cell, std::uint8_t scan) {
   switch (scan) {
     case kScanRight:
       cell += kRows;
@@ -33,6 +34,8 @@ int Moved(int cell, std::uint8_t scan) {
       return cell;
   }
 }
+
+namespace {
 
 bool IsArrow(std::uint8_t scan) {
   return scan == kScanRight || scan == kScanLeft || scan == kScanDown || scan == kScanUp;
@@ -112,7 +115,7 @@ void MoveHighlightTo(Game& game, int to) {
 }  // namespace
 
 void MoveHighlight(Game& game, std::uint8_t scan) {
-  MoveHighlightTo(game, IsArrow(scan) ? Moved(game.state.CursorCell, scan) : 0);
+  MoveHighlightTo(game, IsArrow(scan) ? CellAfterArrow(game.state.CursorCell, scan) : 0);
 }
 
 void ChooseCell(Game& game) {

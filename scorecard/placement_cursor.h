@@ -12,6 +12,9 @@ void ChooseCell(Game& game);
 // and the first highlight on cell 1; then one move of the highlight by an arrow's scan code.
 void StartCellChoice(Game& game);
 void MoveHighlight(Game& game, std::uint8_t scan);
+// The cell an arrow's scan code moves the highlight to from `cell`, wrapping at the card's
+// ends. Up and Down follow the cell numbers, so they run on from one column into the next.
+int CellAfterArrow(int cell, std::uint8_t scan);
 // Draws one cell of the current player at its place in the current colours; a cell outside
 // 1..39 draws nothing.
 void DrawCell(Game& game, int cell);

@@ -103,10 +103,4 @@ ColumnState ColumnStateOf(const Card& card, int column) {
   return state;
 }
 
-int CardTotal(const Card& card) {
-  int total = 0;
-  for (int column = 1; column <= kColumns; ++column) total += column * ColumnTotalOf(card, column);
-  return total;
-}
-
 }  // namespace dalvo::strategy

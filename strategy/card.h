@@ -33,8 +33,6 @@ void PlacementsOf(const Card& card, const Faces& faces, bool wildcard_pending,
 Card Placed(const Card& card, const Faces& faces, bool wildcard_pending,
             const Placement& placement);
 
-// The player's grand total on `card`: every column's cells and bonus times its multiplier.
-int CardTotal(const Card& card);
 // Column c's cells and bonus, before the multiplier.
 int ColumnTotalOf(const Card& card, int column);
 // The sum of column c's cells, the bonus apart.

@@ -8,6 +8,7 @@
 #include "scorecard/roll_patterns.h"
 #include "scorecard/scoring.h"
 #include "strategy/card.h"
+#include "strategy/column_rules.h"
 #include "strategy/strategy.h"
 #include "strategy/turn_search.h"
 #include "strategy/valuation.h"
@@ -18,6 +19,8 @@ namespace {
 
 using strategy::AllDiceSets;
 using strategy::Card;
+using strategy::ColumnRules;
+using strategy::ColumnScores;
 using strategy::DiceSets;
 using strategy::kMostSurplus;
 using strategy::kRolls;
@@ -47,34 +50,9 @@ const StrategyTables* TablesFor(Strategy& strategy, PlayLevel level) {
 }
 
 // An open cell's points for every roll, as the scoring gives them (no wildcard pending).
-class OpenCellPoints {
- public:
-  OpenCellPoints() {
-    const DiceSets& sets = AllDiceSets();
-    for (int row = Ones; row <= Chance; ++row) {
-      for (int roll = 0; roll < kRolls; ++roll) {
-        const CellOffer offer = OfferOfRow(row, sets.RollFaces(roll), false, 0, false);
-        points_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(roll)] =
-            static_cast<std::int16_t>(offer.kind == CellOffer::Kind::kEnters ? offer.points : -1);
-      }
-      for (int roll = 0; roll < kRolls; ++roll) {
-        five_[static_cast<std::size_t>(roll)] = FiveKind(sets.RollFaces(roll));
-      }
-    }
-  }
-  int Points(int row, int roll) const {
-    return points_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(roll)];
-  }
-  bool FiveOfAKind(int roll) const { return five_[static_cast<std::size_t>(roll)]; }
-
- private:
-  std::array<std::array<std::int16_t, kRolls>, kRows> points_{};
-  std::array<bool, kRolls> five_{};
-};
-
-const OpenCellPoints& OpenPoints() {
-  static const OpenCellPoints points;
-  return points;
+const ColumnScores& OpenPoints() {
+  static const ColumnScores scores(ColumnRules::kThisGame);
+  return scores;
 }
 
 // Weighs the placements of one card: the card's columns are valued once, and a placement
@@ -95,11 +73,8 @@ class PlacementSearch {
     for (int column = 1; column <= kColumns; ++column) {
       valuation.ColumnWorths(card, column, Widest(), base_[column]);
     }
-    for (int roll = 0; roll < kRolls && !wildcard_pending; ++roll) {
-      if (!OpenPoints().FiveOfAKind(roll)) continue;
-      for (int column = 1; column <= kColumns; ++column) {
-        if (card.held[CellIndex(column, FiveOfAKind)] > 0) extra_fives_ = true;
-      }
+    for (int column = 1; column <= kColumns && !wildcard_pending; ++column) {
+      if (card.held[CellIndex(column, FiveOfAKind)] > 0) extra_fives_ = true;
     }
   }
 
@@ -140,12 +115,12 @@ class PlacementSearch {
   // What roll r (a DiceSets roll) is worth placed at its best, before any wildcard.
   double BestWorthOfRoll(int roll) {
     const DiceSets& sets = AllDiceSets();
-    if (extra_fives_ && OpenPoints().FiveOfAKind(roll)) return Best(sets.RollFaces(roll)).second;
+    if (extra_fives_ && OpenPoints().IsFiveOfAKind(roll)) return Best(sets.RollFaces(roll)).second;
     double best = -1e300;
     OneBased<const ShortWorths*, kColumns> columns = BaseColumns();
     for (int cell = 1; cell <= kCells; ++cell) {
       if (card_.used[cell]) continue;
-      const int points = OpenPoints().Points(RowOfCell(cell), roll);
+      const int points = OpenPoints().OpenPoints(RowOfCell(cell), roll);
       if (points < 0) continue;
       const int column = ColumnOfCell(cell);
       columns[column] = &AfterOpenCell(cell, points);

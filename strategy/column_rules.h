@@ -59,6 +59,11 @@ class ColumnScores {
  public:
   explicit ColumnScores(ColumnRules rules);
   ColumnRules rules() const { return rules_; }
+  // An open cell's points for roll r (no wildcard pending); -1 where the cell refuses.
+  int OpenPoints(int row, int roll) const {
+    return open_points_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(roll)];
+  }
+  bool IsFiveOfAKind(int roll) const { return five_face_[static_cast<std::size_t>(roll)] != 0; }
   // Every move for roll r (a DiceSets roll number) into the column with the given top rows
   // used and lower rows.
   void Moves(int top_mask, const LowerStatus& lower, int roll,

@@ -75,12 +75,4 @@ const DiceSets& AllDiceSets() {
   return sets;
 }
 
-FaceCounts CountsOf(const Faces& faces) {
-  FaceCounts counts{};
-  for (const Integer face : faces) {
-    if (face >= 1 && face <= kFaces) ++counts[static_cast<std::size_t>(face - 1)];
-  }
-  return counts;
-}
-
 }  // namespace dalvo::strategy

@@ -49,6 +49,4 @@ class DiceSets {
 // Built once, on first use, by whichever thread asks first.
 const DiceSets& AllDiceSets();
 
-FaceCounts CountsOf(const Faces& faces);
-
 }  // namespace dalvo::strategy

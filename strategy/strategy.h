@@ -11,8 +11,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string_view>
 
 #include "state/game_state.h"
 #include "state/play_level.h"

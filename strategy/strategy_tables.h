@@ -10,7 +10,6 @@ class StrategyTables {
  public:
   // Gives up early, holding nothing, once `stop` is set.
   explicit StrategyTables(const std::atomic<bool>* stop = nullptr);
-  const strategy::ColumnTable<float>& column() const { return column_; }
   // The column's value in `state`, `short_turns` turns short of its open cells; where the
   // table holds no such state (a column short of more turns than its own wildcards could
   // make it), its value with no turn short, scaled down to the turns it has.

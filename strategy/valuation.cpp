@@ -65,15 +65,4 @@ double Valuation::Combine(const OneBased<const ShortWorths*, kColumns>& columns,
   return best;
 }
 
-double Valuation::Worth(const Card& card) const {
-  const int surplus = Surplus(card);
-  OneBased<ShortWorths, kColumns> worths;
-  OneBased<const ShortWorths*, kColumns> columns;
-  for (int column = 1; column <= kColumns; ++column) {
-    ColumnWorths(card, column, surplus, worths[column]);
-    columns[column] = &worths[column];
-  }
-  return Combine(columns, surplus);
-}
-
 }  // namespace dalvo::strategy

@@ -25,8 +25,6 @@ class Valuation {
   void ColumnWorths(const Card& card, int column, int surplus, ShortWorths& worths) const;
   // The card's worth from its columns' worths: the surplus shared out as well as it can be.
   static double Combine(const OneBased<const ShortWorths*, kColumns>& columns, int surplus);
-  // The whole card's worth.
-  double Worth(const Card& card) const;
 
  private:
   const StrategyTables* tables_;
