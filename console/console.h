@@ -94,9 +94,6 @@ class Console {
   void SetTeller(std::uint8_t key, std::function<std::string()> teller) {
     tellers_[key] = std::move(teller);
   }
-  void SetTotalsTeller(std::function<std::string()> teller) {
-    SetTeller(kKeyTellTotals, std::move(teller));
-  }
 
   // For screen readers (--screen-reader): the game writes what it shows in pictures as text
   // too, and its prompts as plain lines.

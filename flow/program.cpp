@@ -85,7 +85,7 @@ void EndFinishedGame(Game& game) {
 }  // namespace
 
 void SetUpCoachAndTellers(Game& game) {
-  game.console.SetTotalsTeller(NoGameTotals);
+  game.console.SetTeller(kKeyTellTotals, NoGameTotals);
   game.coach = AnswerCoach;
   game.console.SetTeller(kKeyTellDice, [&game] { return TellDice(game.state, nullptr); });
 }
@@ -101,9 +101,9 @@ void PlayOneGame(Game& game) {
   console.SetForeground(kYellow);
   DrawOpeningScreens(game);
   console.ForgetHints();  // each game tells its keys once
-  console.SetTotalsTeller([&game] { return TellTotals(game.state); });
+  console.SetTeller(kKeyTellTotals, [&game] { return TellTotals(game.state); });
   PlayGame(game);
-  console.SetTotalsTeller(NoGameTotals);
+  console.SetTeller(kKeyTellTotals, NoGameTotals);
   if (!state.AbortToMenu) EndFinishedGame(game);  // an abandoned one is neither merged nor saved
   if (game.watcher) game.watcher->GameEnds(game, !state.AbortToMenu);
 }

@@ -19,7 +19,6 @@ constexpr std::uint8_t kCoachWaitedTag = 0xF3;
 constexpr std::uint64_t kShortOrdinalSteps = kLongKeys >> 2;
 constexpr std::size_t kShortMaxKeys = 4;
 constexpr int kDieValues = 7;  // 0 (blank) to 6
-constexpr int kTablePlaces = 20;
 
 // CRC-16/CCITT, bit by bit: a turn's bytes are few.
 std::uint16_t Crc16(std::uint16_t crc, std::string_view bytes) {
@@ -180,7 +179,7 @@ std::string RecordEncoder::Chunk(std::string bytes) {
 std::string RecordEncoder::Sealed(std::string bytes) {
   crc_ = Crc16(crc_, bytes);
   PutWord(bytes, crc_);
-  crc_ = 0xFFFF;
+  crc_ = kCrcStart;
   return bytes;
 }
 
@@ -287,7 +286,7 @@ bool ReadTableEntry(std::string_view text, std::vector<RecordHeader::TableEntry>
   const auto name = UnescapedName(text.substr(second + 1));
   if (!ReadNumber(text.substr(0, first), entry.place) ||
       !ReadNumber(text.substr(first + 1, second - first - 1), entry.score) || !name ||
-      entry.place < 1 || entry.place > kTablePlaces ||
+      entry.place < 1 || entry.place > kTableEntries ||
       (!table.empty() && entry.place <= table.back().place)) {
     return false;
   }
@@ -415,7 +414,6 @@ ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_versio
   if (!body_start) return record;
   BodyReader body(bytes.substr(*body_start));
   std::vector<RecordEvent> chunk;  // the events since the last check, until it vouches for them
-  std::uint16_t crc = 0xFFFF;
   std::size_t chunk_start = 0;
   std::uint64_t ordinal = 0;
   std::uint64_t centiseconds = 0;
@@ -434,11 +432,10 @@ ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_versio
   // Checks the turn's bytes up to here against the checksum that follows them.
   enum class Seal { kGood, kCut, kBad };
   auto seal = [&]() {
-    const std::uint16_t expected = Crc16(crc, body.Since(chunk_start));
+    const std::uint16_t expected = Crc16(kCrcStart, body.Since(chunk_start));
     const auto stored = body.Word();
     if (!stored) return Seal::kCut;
     if (*stored != expected) return Seal::kBad;
-    crc = 0xFFFF;
     chunk_start = body.Offset();
     return Seal::kGood;
   };
@@ -479,7 +476,7 @@ ParsedRecord ParseRecord(std::string_view bytes, std::string_view running_versio
       event.check.turn = *turn;
       event.check.player = *player;
       int dice = *packed;
-      for (int die = 4; die >= 0; --die) {
+      for (int die = kDice - 1; die >= 0; --die) {
         event.check.dice[static_cast<std::size_t>(die)] = dice % kDieValues;
         dice /= kDieValues;
       }

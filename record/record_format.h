@@ -14,9 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "state/game_state.h"
 #include "state/play_level.h"
 
 namespace dalvo {
+
+// Where each turn's checksum (CRC-16/CCITT) starts.
+inline constexpr std::uint16_t kCrcStart = 0xFFFF;
 
 inline constexpr std::string_view kRecordMagic = "triple-dalvo record";
 // Form 2 added the computer players, their pace, a seed given on the command line and the
@@ -66,7 +70,7 @@ struct RecordedKeys {
 struct TurnCheck {
   int turn = 0;
   int player = 0;
-  std::array<int, 5> dice{};
+  std::array<int, kDice> dice{};
   std::uint16_t draws = 0;
   bool operator==(const TurnCheck&) const = default;
 };
@@ -99,7 +103,7 @@ class RecordEncoder {
 
   std::uint64_t last_ordinal_ = 0;
   std::uint64_t last_centiseconds_ = 0;
-  std::uint16_t crc_ = 0xFFFF;
+  std::uint16_t crc_ = kCrcStart;
 };
 
 // What a record holds, as far as it could be read.

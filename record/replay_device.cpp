@@ -69,7 +69,7 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
   return lines;
 }
 
-std::string DiceText(const std::array<int, 5>& dice) {
+std::string DiceText(const std::array<int, kDice>& dice) {
   std::string text;
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
   for (const int die : dice) {
@@ -157,7 +157,7 @@ void ReplayDevice::Exit(int status, std::string_view message) {
 
 void ReplayDevice::Leave() {
   inner_.Exit(kReplayMatched, "The replay was left at " + Place() + ".");
-  std::abort();
+  std::abort();  // as in Exit: [[noreturn]] is not trusted on a virtual call
 }
 
 void ReplayDevice::Say(std::string_view utterance, UtteranceManner manner) {
@@ -282,21 +282,13 @@ void ReplayDevice::CollectKeys(KeyQueue& queue, std::optional<TimePoint> deadlin
     AdvanceTo(*deadline);
     return;
   }
-  if (event.kind == RecordEvent::Kind::kCheck) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the recorded turn had ended here.");
-  }
-  if (event.kind == RecordEvent::Kind::kEnd) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the recorded game had ended here.");
-  }
+  if (event.kind == RecordEvent::Kind::kCheck) OutOfStep("the recorded turn had ended here.");
+  if (event.kind == RecordEvent::Kind::kEnd) OutOfStep("the recorded game had ended here.");
   if (event.kind == RecordEvent::Kind::kCoachWaited) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the recorded game had asked the coach here.");
+    OutOfStep("the recorded game had asked the coach here.");
   }
   if (event.keys.ordinal < look) {
-    Stop(kReplayOutOfStep,
-         "The replay is out of step with the record at " + Place() + ": keys were missed.");
+    OutOfStep("keys were missed.");
   }
   if (event.keys.ordinal > look) {
     // The recorded game found no key at this look either: its time passes as it did.
@@ -319,8 +311,7 @@ void ReplayDevice::TurnEnds(const Game& game) {
   if (next_ == record_.events.size()) return;  // the record stops here; said at the next look
   const RecordEvent& event = record_.events[next_];
   if (event.kind != RecordEvent::Kind::kCheck) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the recorded turn had not ended here.");
+    OutOfStep("the recorded turn had not ended here.");
   }
   const TurnCheck live = TurnCheckOf(game);
   if (live.dice != event.check.dice) {
@@ -329,8 +320,7 @@ void ReplayDevice::TurnEnds(const Game& game) {
                                ".");
   }
   if (live != event.check) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the dice match, but not the random draws behind them.");
+    OutOfStep("the dice match, but not the random draws behind them.");
   }
   ++checks_matched_;
   ++next_;
@@ -351,8 +341,7 @@ void ReplayDevice::GameEnds(const Game& /*game*/, bool finished) {
   if (next_ == record_.events.size()) return;  // cut just before its end: Finish says so
   const RecordEvent& event = record_.events[next_];
   if (event.kind != RecordEvent::Kind::kEnd || event.finished != finished) {
-    Stop(kReplayOutOfStep, "The replay is out of step with the record at " + Place() +
-                               ": the game ended here, and the recorded one did not.");
+    OutOfStep("the game ended here, and the recorded one did not.");
   }
   ++next_;
   ended_ = true;
@@ -374,6 +363,11 @@ void ReplayDevice::Finish() {
                                              : "End of the recorded game: abandoned with ESC") +
                            ", and all " + std::to_string(checks_matched_) +
                            " turns matched the record.");
+}
+
+void ReplayDevice::OutOfStep(std::string_view why) {
+  Stop(kReplayOutOfStep,
+       "The replay is out of step with the record at " + Place() + ": " + std::string(why));
 }
 
 void ReplayDevice::Stop(int status, const std::string& message) {

@@ -38,7 +38,6 @@ class ReplayDevice : public Device, public PlayWatcher {
 
   // The screens the game shows, as the model holds them, without the replay's lines.
   void WhenShown(std::function<void(const Screen&)> observer) { observer_ = std::move(observer); }
-  int ChecksMatched() const { return checks_matched_; }
   // After the game has been played out: says how the replay ended and ends the program.
   [[noreturn]] void Finish();
 
@@ -72,6 +71,8 @@ class ReplayDevice : public Device, public PlayWatcher {
   void TakeViewerKeys(const KeyQueue& keys);
   void ChangeSpeed(int direction);
   [[noreturn]] void Stop(int status, const std::string& message);
+  // Stops where the replay and the record part, saying `why`.
+  [[noreturn]] void OutOfStep(std::string_view why);
   [[noreturn]] void StopAtRecordEnd();
   [[noreturn]] void Leave();
   std::string Place() const;

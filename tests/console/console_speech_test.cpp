@@ -136,7 +136,7 @@ TEST(ConsoleSpeech, SpeechKeysAreTakenOnlyInTheSpokenMode) {
     SCOPED_TRACE(c.spoken);
     TestGame t;
     if (c.spoken) t.device.EnableSpeech();
-    t.console.SetTotalsTeller([] { return std::string("Score 12."); });
+    t.console.SetTeller(kKeyTellTotals, [] { return std::string("Score 12."); });
     t.console.Say("Hello.");
     t.device.Type(typed);
     std::string read;
